@@ -1,0 +1,36 @@
+# The Debian packages installed by scripts/install-deps, found once for every target.
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
+pkg_check_modules(SDL2_IMAGE REQUIRED IMPORTED_TARGET SDL2_image)
+pkg_check_modules(SDL2_TTF REQUIRED IMPORTED_TARGET SDL2_ttf)
+pkg_check_modules(SDL2_MIXER REQUIRED IMPORTED_TARGET SDL2_mixer)
+pkg_check_modules(LUA51 REQUIRED IMPORTED_TARGET lua5.1)
+pkg_check_modules(TINYXML REQUIRED IMPORTED_TARGET tinyxml)
+pkg_check_modules(CURL REQUIRED IMPORTED_TARGET libcurl)
+pkg_check_modules(ZLIB REQUIRED IMPORTED_TARGET zlib)
+pkg_check_modules(MINIZIP REQUIRED IMPORTED_TARGET minizip)
+
+find_library(TOLUA_LIBRARY NAMES tolua++5.1 REQUIRED)
+find_path(TOLUA_INCLUDE_DIR tolua++.h REQUIRED)
+find_program(TOLUA_EXECUTABLE tolua++5.1 REQUIRED)
+add_library(tolua STATIC IMPORTED GLOBAL)
+set_target_properties(tolua PROPERTIES IMPORTED_LOCATION ${TOLUA_LIBRARY}
+    INTERFACE_INCLUDE_DIRECTORIES ${TOLUA_INCLUDE_DIR}
+    INTERFACE_LINK_LIBRARIES PkgConfig::LUA51)
+
+# The JDK is the one javac belongs to (Debian's openjdk-17), whatever else is installed.
+find_program(JAVAC_EXECUTABLE javac REQUIRED)
+file(REAL_PATH ${JAVAC_EXECUTABLE} _javac_real)
+get_filename_component(_jdk_bin ${_javac_real} DIRECTORY)
+get_filename_component(GAME_JAVA_HOME ${_jdk_bin} DIRECTORY)
+set(JAVA_HOME ${GAME_JAVA_HOME})
+find_path(JNI_INCLUDE_DIR jni.h PATHS ${GAME_JAVA_HOME}/include NO_DEFAULT_PATH REQUIRED)
+find_path(JNI_MD_INCLUDE_DIR jni_md.h PATHS ${GAME_JAVA_HOME}/include/linux NO_DEFAULT_PATH REQUIRED)
+find_library(JVM_LIBRARY jvm PATHS ${GAME_JAVA_HOME}/lib/server NO_DEFAULT_PATH REQUIRED)
+add_library(jni_headers INTERFACE)
+target_include_directories(jni_headers SYSTEM INTERFACE ${JNI_INCLUDE_DIR} ${JNI_MD_INCLUDE_DIR})
+# Only the host and the JVM tests create a VM; libgame.so is loaded by one and never links libjvm.
+add_library(jvm SHARED IMPORTED GLOBAL)
+set_target_properties(jvm PROPERTIES IMPORTED_LOCATION ${JVM_LIBRARY})
+get_filename_component(GAME_JVM_DIR ${JVM_LIBRARY} DIRECTORY)

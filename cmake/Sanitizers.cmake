@@ -1,0 +1,12 @@
+# Sanitizer builds apply to every target so that libgame.so, the host and the tests agree.
+if(GAME_SANITIZE AND GAME_TSAN)
+    message(FATAL_ERROR "GAME_SANITIZE and GAME_TSAN cannot be combined")
+endif()
+if(GAME_SANITIZE)
+    add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+    add_link_options(-fsanitize=address,undefined)
+endif()
+if(GAME_TSAN)
+    add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=thread)
+endif()

@@ -1,0 +1,31 @@
+#include "engine/base/MessageBox.h"
+
+#include "engine/base/Log.h"
+
+namespace engine {
+namespace {
+std::vector<MessageBoxRecord>& records() {
+    static std::vector<MessageBoxRecord> shown;
+    return shown;
+}
+std::function<void(const char*, const char*)>& presenter() {
+    static std::function<void(const char*, const char*)> p;
+    return p;
+}
+}  // namespace
+
+void showMessageBox(const char* message, const char* title) {
+    if (!message) message = "";
+    if (!title) title = "";
+    logPrint(LogPriority::Error, "msgbox", "%s: %s", title, message);
+    records().push_back({message, title});
+    if (presenter()) presenter()(message, title);
+}
+
+const std::vector<MessageBoxRecord>& shownMessageBoxes() { return records(); }
+
+void clearShownMessageBoxes() { records().clear(); }
+
+void setMessageBoxPresenter(std::function<void(const char*, const char*)> p) { presenter() = std::move(p); }
+
+}  // namespace engine
