@@ -1,15 +1,39 @@
 # game_tolua_package(<out_var> <package_name> <pkg_file> [DEPENDS files...])
 # Runs tolua++5.1 on a .pkg file at build time; the generated C++ goes to the build tree and its
 # path is appended to <out_var>. The package's open function is tolua_<package_name>_open.
+# Every package is generated with the project's generator hooks (engine/script/ToluaHooks.lua):
+# tracked pushes of reference-counted objects, bracketed native calls, the support header.
+#
+# tolua++5.1 exits with status 0 even when it fails, so the generator runs through this same file
+# in script mode, which fails the build on its error messages and only then installs the output.
+if(CMAKE_SCRIPT_MODE_FILE)
+    execute_process(COMMAND ${TOLUA} -L ${HOOKS} -n ${NAME} -o ${OUT}.tmp ${PKG}
+        WORKING_DIRECTORY ${PKG_DIR}
+        RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+    if(NOT rc EQUAL 0 OR "${out}${err}" MATCHES "tolua[^\n]*error" OR NOT EXISTS ${OUT}.tmp)
+        file(REMOVE ${OUT}.tmp)
+        message(FATAL_ERROR "tolua++ failed on ${PKG}:\n${out}${err}")
+    endif()
+    if(NOT "${out}${err}" STREQUAL "")
+        message("${out}${err}")
+    endif()
+    file(RENAME ${OUT}.tmp ${OUT})
+    return()
+endif()
+
+set(GAME_TOLUA_HOOKS ${CMAKE_CURRENT_LIST_DIR}/../engine/script/ToluaHooks.lua)
+get_filename_component(GAME_TOLUA_HOOKS ${GAME_TOLUA_HOOKS} ABSOLUTE)
+set(GAME_TOLUA_SCRIPT ${CMAKE_CURRENT_LIST_FILE})
+
 function(game_tolua_package out_var name pkg)
     cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
     get_filename_component(pkg_abs ${pkg} ABSOLUTE)
     get_filename_component(pkg_dir ${pkg_abs} DIRECTORY)
     set(out ${CMAKE_CURRENT_BINARY_DIR}/tolua_${name}.cpp)
     add_custom_command(OUTPUT ${out}
-        COMMAND ${TOLUA_EXECUTABLE} -n ${name} -o ${out} ${pkg_abs}
-        WORKING_DIRECTORY ${pkg_dir}
-        DEPENDS ${pkg_abs} ${ARG_DEPENDS}
+        COMMAND ${CMAKE_COMMAND} -DTOLUA=${TOLUA_EXECUTABLE} -DHOOKS=${GAME_TOLUA_HOOKS} -DNAME=${name}
+            -DOUT=${out} -DPKG=${pkg_abs} -DPKG_DIR=${pkg_dir} -P ${GAME_TOLUA_SCRIPT}
+        DEPENDS ${pkg_abs} ${ARG_DEPENDS} ${GAME_TOLUA_HOOKS} ${GAME_TOLUA_SCRIPT}
         COMMENT "tolua++ ${name}"
         VERBATIM)
     set(${out_var} ${${out_var}} ${out} PARENT_SCOPE)

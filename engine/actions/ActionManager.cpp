@@ -1,0 +1,225 @@
+// Runs actions on nodes. Target entries live in stable cells; a target without actions is unlinked
+// from the index at once and released at once (at the end of the update when one runs), and its
+// dead cell is erased by the next compaction. Action slots are only nulled during an update. The
+// action being stepped is retained for its step, so a step may stop any action (itself included).
+#include "engine/actions/ActionManager.h"
+
+#include <algorithm>
+
+#include "engine/actions/Action.h"
+#include "engine/base/Log.h"
+#include "engine/scene/Node.h"
+
+namespace engine {
+namespace {
+const char* const kTag = "ActionManager";
+}
+
+struct ActionManager::TargetActions {
+    Node* target = nullptr;        // retained
+    std::vector<Action*> actions;  // retained; null = removed during an update
+    bool paused = false;
+    bool removed = false;
+};
+
+ActionManager::ActionManager() = default;
+
+ActionManager::~ActionManager() {
+    m_updateDepth = 0;
+    removeAllActions();
+}
+
+ActionManager::TargetActions* ActionManager::find(Node* target) const {
+    auto it = m_index.find(target);
+    return it == m_index.end() ? nullptr : it->second;
+}
+
+void ActionManager::addAction(Action* action, Node* target, bool paused) {
+    if (!action || !target) {
+        ENGINE_LOGE(kTag, "addAction: null action or target refused");
+        return;
+    }
+    TargetActions* entry = find(target);
+    if (!entry) {
+        auto created = std::make_unique<TargetActions>();
+        created->target = target;
+        target->retain();
+        created->paused = paused;
+        entry = created.get();
+        m_targets.push_back(std::move(created));
+        m_index[target] = entry;
+    }
+    if (std::find(entry->actions.begin(), entry->actions.end(), action) != entry->actions.end()) {
+        ENGINE_LOGE(kTag, "addAction: action already running on node (tag %d)", target->getTag());
+        return;
+    }
+    action->retain();
+    entry->actions.push_back(action);
+    action->startWithTarget(target);
+}
+
+void ActionManager::removeAt(TargetActions* entry, size_t index) {
+    Action* action = entry->actions[index];
+    if (!action) return;
+    if (m_updateDepth > 0) {
+        entry->actions[index] = nullptr;
+        m_needsPurge = true;
+    } else {
+        entry->actions.erase(entry->actions.begin() + static_cast<long>(index));
+    }
+    action->release();
+}
+
+void ActionManager::removeAllActions() {
+    // Releases wait until every target is handled: a destructor may come back here.
+    ++m_updateDepth;
+    std::vector<Node*> targets;
+    for (const auto& entry : m_index) targets.push_back(entry.first);
+    for (Node* target : targets) removeAllActionsFromTarget(target);
+    --m_updateDepth;
+    purge();
+}
+
+void ActionManager::removeAllActionsFromTarget(Node* target) {
+    TargetActions* entry = find(target);
+    if (!entry) return;
+    // Stop first (an action's stop() must still see its target), then release.
+    std::vector<Action*> actions = entry->actions;
+    for (Action* a : actions) {
+        if (a) a->retain();
+    }
+    for (size_t i = entry->actions.size(); i-- > 0;) removeAt(entry, i);
+    for (Action* a : actions) {
+        if (!a) continue;
+        if (a->getTarget()) a->stop();
+        a->release();
+    }
+    dropTarget(entry);
+}
+
+void ActionManager::dropTarget(TargetActions* entry) {
+    if (entry->removed) return;
+    entry->removed = true;
+    ++m_deadCells;
+    m_index.erase(entry->target);
+    if (m_updateDepth > 0) {
+        m_deferredReleases.push_back(entry->target);
+        return;
+    }
+    entry->actions.clear();
+    Node* target = entry->target;
+    if (m_deadCells > 64 && m_deadCells > m_index.size()) purge();
+    target->release();
+}
+
+void ActionManager::removeAction(Action* action) {
+    if (!action) return;
+    Node* target = action->getOriginalTarget();
+    TargetActions* entry = find(target);
+    if (!entry) return;
+    auto it = std::find(entry->actions.begin(), entry->actions.end(), action);
+    if (it == entry->actions.end()) return;
+    action->retain();
+    removeAt(entry, static_cast<size_t>(it - entry->actions.begin()));
+    if (action->getTarget()) action->stop();
+    action->release();
+    if (std::none_of(entry->actions.begin(), entry->actions.end(), [](Action* a) { return a != nullptr; })) {
+        dropTarget(entry);
+    }
+}
+
+void ActionManager::removeActionByTag(int tag, Node* target) {
+    TargetActions* entry = find(target);
+    if (!entry) return;
+    for (Action* a : entry->actions) {
+        if (a && a->getTag() == tag) {
+            removeAction(a);
+            return;
+        }
+    }
+}
+
+Action* ActionManager::getActionByTag(int tag, Node* target) const {
+    TargetActions* entry = find(target);
+    if (!entry) return nullptr;
+    for (Action* a : entry->actions) {
+        if (a && a->getTag() == tag) return a;
+    }
+    return nullptr;
+}
+
+unsigned ActionManager::numberOfRunningActionsInTarget(Node* target) const {
+    TargetActions* entry = find(target);
+    if (!entry) return 0;
+    return static_cast<unsigned>(
+        std::count_if(entry->actions.begin(), entry->actions.end(), [](Action* a) { return a != nullptr; }));
+}
+
+void ActionManager::pauseTarget(Node* target) {
+    if (TargetActions* entry = find(target)) entry->paused = true;
+}
+
+void ActionManager::resumeTarget(Node* target) {
+    if (TargetActions* entry = find(target)) entry->paused = false;
+}
+
+bool ActionManager::isTargetPaused(Node* target) const {
+    TargetActions* entry = find(target);
+    return entry && entry->paused;
+}
+
+void ActionManager::update(float dt) {
+    ++m_updateDepth;
+    for (size_t i = 0; i < m_targets.size(); ++i) {
+        TargetActions* entry = m_targets[i].get();
+        if (entry->removed || entry->paused) continue;
+        // Actions added during the walk are stepped in this frame too (their first step is their
+        // start).
+        for (size_t j = 0; j < entry->actions.size(); ++j) {
+            Action* action = entry->actions[j];
+            if (!action) continue;
+            if (entry->removed || entry->paused) break;
+            action->retain();
+            action->step(dt);
+            // The step may have removed the action (and moved nothing: slots are only nulled now).
+            if (j < entry->actions.size() && entry->actions[j] == action && action->isDone()) {
+                action->stop();
+                removeAt(entry, j);
+            }
+            action->release();
+        }
+        if (!entry->removed && std::none_of(entry->actions.begin(), entry->actions.end(),
+                                            [](Action* a) { return a != nullptr; })) {
+            dropTarget(entry);
+        }
+    }
+    --m_updateDepth;
+    purge();
+}
+
+void ActionManager::purge() {
+    if (m_updateDepth > 0) return;
+    if (m_needsPurge || m_deadCells > 0) {
+        m_needsPurge = false;
+        m_deadCells = 0;
+        for (auto& entry : m_targets) {
+            entry->actions.erase(std::remove(entry->actions.begin(), entry->actions.end(), nullptr),
+                                 entry->actions.end());
+        }
+        m_targets.erase(std::remove_if(m_targets.begin(), m_targets.end(),
+                                       [](const std::unique_ptr<TargetActions>& t) { return t->removed; }),
+                        m_targets.end());
+    }
+    // Last: releasing may destroy nodes; the lists are consistent now.
+    if (!m_deferredReleases.empty()) {
+        std::vector<Node*> releases;
+        releases.swap(m_deferredReleases);
+        for (Node* target : releases) target->release();
+    }
+}
+
+size_t ActionManager::targetCount() const {
+    return m_index.size();
+}
+
+}  // namespace engine

@@ -1,0 +1,14 @@
+// Makes the node visible at once.
+#pragma once
+
+#include "engine/actions/ActionInstant.h"
+
+namespace engine {
+
+class Show : public ActionInstant {
+public:
+    static Show* create();
+    void update(float t) override;
+};
+
+}  // namespace engine

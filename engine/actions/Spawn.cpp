@@ -1,0 +1,79 @@
+// Spawns: every action gets the share of the progress that fits its own duration.
+#include "engine/actions/Spawn.h"
+
+#include <algorithm>
+#include <cstdarg>
+
+#include "engine/base/Log.h"
+
+namespace engine {
+namespace {
+const char* const kTag = "Spawn";
+}
+
+Spawn* Spawn::create(FiniteTimeAction* first, ...) {
+    std::vector<FiniteTimeAction*> actions;
+    va_list args;
+    va_start(args, first);
+    for (FiniteTimeAction* a = first; a; a = va_arg(args, FiniteTimeAction*)) actions.push_back(a);
+    va_end(args);
+    return create(actions);
+}
+
+Spawn* Spawn::create(const std::vector<FiniteTimeAction*>& actions) {
+    if (actions.empty()) {
+        ENGINE_LOGE(kTag, "create: empty action list refused");
+        return nullptr;
+    }
+    float longest = 0;
+    for (FiniteTimeAction* a : actions) {
+        if (!a) {
+            ENGINE_LOGE(kTag, "create: null action in the list refused");
+            return nullptr;
+        }
+        longest = std::max(longest, a->getDuration());
+    }
+    Spawn* spawn = new Spawn();
+    spawn->initWithDuration(longest);
+    for (FiniteTimeAction* a : actions) a->retain();
+    spawn->m_actions = actions;
+    spawn->m_finished.assign(actions.size(), false);
+    spawn->autorelease();
+    return spawn;
+}
+
+Spawn::~Spawn() {
+    for (FiniteTimeAction* a : m_actions) a->release();
+}
+
+void Spawn::startWithTarget(Node* target) {
+    ActionInterval::startWithTarget(target);
+    for (size_t i = 0; i < m_actions.size(); ++i) {
+        m_actions[i]->startWithTarget(target);
+        m_finished[i] = false;
+    }
+}
+
+void Spawn::stop() {
+    for (size_t i = 0; i < m_actions.size(); ++i) {
+        if (!m_finished[i] && m_actions[i]->getTarget()) m_actions[i]->stop();
+    }
+    ActionInterval::stop();
+}
+
+void Spawn::update(float t) {
+    const float now = t * m_duration;
+    for (size_t i = 0; i < m_actions.size(); ++i) {
+        if (m_finished[i]) continue;
+        FiniteTimeAction* a = m_actions[i];
+        const float d = a->getDuration();
+        const float local = d > 0 ? std::min(1.0f, now / d) : 1.0f;
+        a->update(local);
+        if (local >= 1.0f) {
+            m_finished[i] = true;
+            a->stop();
+        }
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,82 @@
+#include "engine/render/sdl/SdlWindowRenderer.h"
+
+#include <SDL.h>
+
+#include "engine/base/Log.h"
+
+namespace engine {
+
+std::unique_ptr<SdlWindowRenderer> SdlWindowRenderer::create(int width, int height, const char* title) {
+    if (width <= 0 || height <= 0) {
+        ENGINE_LOGE("render", "window size %dx%d refused", width, height);
+        return nullptr;
+    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        ENGINE_LOGE("render", "cannot start SDL video: %s", SDL_GetError());
+        return nullptr;
+    }
+    SDL_Window* window =
+        SDL_CreateWindow(title ? title : "game", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                         height, SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
+    if (!window) {
+        ENGINE_LOGE("render", "cannot open a %dx%d window: %s", width, height, SDL_GetError());
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
+    SDL_Renderer* renderer =
+        SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+    if (!renderer) {
+        ENGINE_LOGW("render", "no accelerated renderer (%s); using the software one", SDL_GetError());
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!renderer) {
+        ENGINE_LOGE("render", "cannot create a renderer for the window: %s", SDL_GetError());
+        SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
+    return std::unique_ptr<SdlWindowRenderer>(new SdlWindowRenderer(renderer, window));
+}
+
+SdlWindowRenderer::SdlWindowRenderer(SDL_Renderer* renderer, SDL_Window* window)
+    : SdlRenderer(renderer), m_window(window) {}
+
+SdlWindowRenderer::~SdlWindowRenderer() {
+    destroyRenderer();
+    SDL_DestroyWindow(m_window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+int SdlWindowRenderer::getFrameWidth() const {
+    int w = 0, h = 0;
+    if (sdlRenderer()) SDL_GetRendererOutputSize(sdlRenderer(), &w, &h);
+    return w;
+}
+
+int SdlWindowRenderer::getFrameHeight() const {
+    int w = 0, h = 0;
+    if (sdlRenderer()) SDL_GetRendererOutputSize(sdlRenderer(), &w, &h);
+    return h;
+}
+
+void SdlWindowRenderer::endFrame() {
+    SdlRenderer::endFrame();
+    if (!sdlRenderer()) return;
+    if (m_keepLastFrame) {
+        if (!SdlRenderer::readPixels(&m_lastFrame, &m_lastWidth, &m_lastHeight)) m_lastFrame.clear();
+    }
+    SDL_RenderPresent(sdlRenderer());
+}
+
+bool SdlWindowRenderer::readPixels(std::vector<Color4B>* out, int* width, int* height) {
+    if (!isInFrame() && m_keepLastFrame) {
+        if (m_lastFrame.empty() || !out) return false;
+        *out = m_lastFrame;
+        if (width) *width = m_lastWidth;
+        if (height) *height = m_lastHeight;
+        return true;
+    }
+    return SdlRenderer::readPixels(out, width, height);
+}
+
+}  // namespace engine

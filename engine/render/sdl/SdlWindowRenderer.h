@@ -1,0 +1,40 @@
+// The window backend: an SDL window with an accelerated SDL renderer (software when no accelerated
+// one opens). Each endFrame() shows the frame. The host reads events from the SDL window itself.
+#pragma once
+
+#include "engine/render/sdl/SdlRenderer.h"
+
+struct SDL_Window;
+
+namespace engine {
+
+class SdlWindowRenderer : public SdlRenderer {
+public:
+    // Null (and a log line) when no window or renderer can be made (no display, for instance).
+    static std::unique_ptr<SdlWindowRenderer> create(int width, int height, const char* title);
+    ~SdlWindowRenderer() override;
+
+    // The drawable size in pixels (follows window resizes).
+    int getFrameWidth() const override;
+    int getFrameHeight() const override;
+    void endFrame() override;
+    // Outside a frame this reads the last shown frame when keepLastFrame is on (an accelerated
+    // renderer's back buffer is undefined after showing it).
+    bool readPixels(std::vector<Color4B>* out, int* width, int* height) override;
+
+    // Keep a copy of every frame before it is shown, so screenshots can be taken between frames.
+    void setKeepLastFrame(bool keep) { m_keepLastFrame = keep; }
+
+    SDL_Window* window() const { return m_window; }
+
+private:
+    SdlWindowRenderer(SDL_Renderer* renderer, SDL_Window* window);
+
+    SDL_Window* m_window;
+    bool m_keepLastFrame = false;
+    std::vector<Color4B> m_lastFrame;
+    int m_lastWidth = 0;
+    int m_lastHeight = 0;
+};
+
+}  // namespace engine

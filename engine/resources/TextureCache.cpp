@@ -1,0 +1,106 @@
+#include "engine/resources/TextureCache.h"
+
+#include "engine/base/Log.h"
+#include "engine/resources/FileUtils.h"
+
+namespace engine {
+
+TextureCache& TextureCache::instance() {
+    static TextureCache* cache = new TextureCache();  // lives to process exit; textures free with it
+    return *cache;
+}
+
+TextureCache::~TextureCache() {
+    removeAllTextures();
+}
+
+std::string TextureCache::keyFor(const std::string& path) {
+    return FileUtils::instance().fullPathForFilename(path);
+}
+
+Texture2D* TextureCache::addImage(const std::string& path) {
+    if (path.empty()) {
+        ENGINE_LOGE("texture", "no image file given");
+        return nullptr;
+    }
+    std::string key = keyFor(path);
+    auto it = m_textures.find(key);
+    if (it != m_textures.end()) return it->second;
+    if (!FileUtils::instance().isFileExist(key)) {
+        ENGINE_LOGE("texture", "image \"%s\" not found", path.c_str());
+        return nullptr;
+    }
+    Texture2D* texture = new Texture2D();
+    if (!texture->initWithImageFile(key)) {
+        texture->release();
+        return nullptr;
+    }
+    m_textures[key] = texture;
+    return texture;
+}
+
+Texture2D* TextureCache::addTexture(Texture2D* texture, const std::string& key) {
+    if (!texture) return nullptr;
+    auto it = m_textures.find(key);
+    if (it != m_textures.end()) return it->second;
+    texture->retain();
+    m_textures[key] = texture;
+    return texture;
+}
+
+Texture2D* TextureCache::textureForKey(const std::string& path) {
+    auto it = m_textures.find(path);
+    if (it == m_textures.end()) it = m_textures.find(keyFor(path));
+    return it == m_textures.end() ? nullptr : it->second;
+}
+
+void TextureCache::removeUnusedTextures() {
+    for (auto it = m_textures.begin(); it != m_textures.end();) {
+        if (it->second->referenceCount() == 1) {
+            it->second->release();
+            it = m_textures.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void TextureCache::removeTexture(Texture2D* texture) {
+    if (!texture) return;
+    for (auto it = m_textures.begin(); it != m_textures.end(); ++it) {
+        if (it->second == texture) {
+            texture->release();
+            m_textures.erase(it);
+            return;
+        }
+    }
+}
+
+void TextureCache::removeTextureForKey(const std::string& path) {
+    auto it = m_textures.find(path);
+    if (it == m_textures.end()) it = m_textures.find(keyFor(path));
+    if (it == m_textures.end()) return;
+    it->second->release();
+    m_textures.erase(it);
+}
+
+void TextureCache::removeAllTextures() {
+    for (auto& entry : m_textures) entry.second->release();
+    m_textures.clear();
+}
+
+void TextureCache::reloadAllTextures() {
+    for (auto& entry : m_textures) {
+        if (!entry.second->getPath().empty()) entry.second->reload();
+    }
+}
+
+size_t TextureCache::totalBytes() const {
+    size_t total = 0;
+    for (const auto& entry : m_textures) {
+        total += static_cast<size_t>(entry.second->getPixelsWide()) * entry.second->getPixelsHigh() * 4;
+    }
+    return total;
+}
+
+}  // namespace engine

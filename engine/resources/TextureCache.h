@@ -1,0 +1,49 @@
+// The texture cache: one texture per image file, keyed by its full path, so every sprite of one
+// file shares it. The cache holds one reference to each texture; removeUnusedTextures() drops the
+// ones nobody else holds. Main thread only.
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "engine/resources/Texture2D.h"
+
+namespace engine {
+
+class TextureCache {
+public:
+    static TextureCache& instance();
+
+    // The texture of an image file (a name resolved through the file utilities' search paths),
+    // loaded on first use. Null and one log line naming the file when it is missing or no image.
+    // The texture belongs to the cache (retain it to keep it past removeUnusedTextures()).
+    Texture2D* addImage(const std::string& path);
+    // Caches a texture made elsewhere under `key` (retained); the texture already under that key, if
+    // any, is kept and returned instead. Null texture: null.
+    Texture2D* addTexture(Texture2D* texture, const std::string& key);
+    // The cached texture for a name or full path, or null (nothing is loaded).
+    Texture2D* textureForKey(const std::string& path);
+
+    // Drops every texture whose only holder is the cache.
+    void removeUnusedTextures();
+    void removeTexture(Texture2D* texture);
+    void removeTextureForKey(const std::string& path);
+    void removeAllTextures();
+    // Re-reads every texture from its file (after the graphics context was lost).
+    void reloadAllTextures();
+
+    size_t count() const { return m_textures.size(); }
+    // Bytes of pixels held by the cached textures.
+    size_t totalBytes() const;
+
+private:
+    TextureCache() = default;
+    ~TextureCache();
+    TextureCache(const TextureCache&) = delete;
+    TextureCache& operator=(const TextureCache&) = delete;
+    std::string keyFor(const std::string& path);
+
+    std::map<std::string, Texture2D*> m_textures;  // retained
+};
+
+}  // namespace engine

@@ -1,0 +1,11 @@
+// The process-wide holder of the current script engine.
+#include "engine/script/ScriptSupport.h"
+
+namespace engine {
+
+ScriptEngineManager& ScriptEngineManager::instance() {
+    static ScriptEngineManager manager;
+    return manager;
+}
+
+}  // namespace engine

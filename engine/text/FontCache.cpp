@@ -1,0 +1,154 @@
+#include "engine/text/FontCache.h"
+
+#include <SDL_ttf.h>
+
+#include <cmath>
+#include <cstdio>
+
+#include "engine/base/Log.h"
+#include "engine/resources/FileUtils.h"
+
+namespace engine {
+namespace {
+const char* kTag = "font";
+
+// Sizes are opened at 18 dpi with four times the point size: FreeType then renders
+// ptsize * 18 / 72 = size pixels, so quarter points survive.
+constexpr unsigned kDpi = 18;
+
+bool fileExists(const std::string& path) {
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    std::fclose(f);
+    return true;
+}
+
+// The font file `name` stands for through the search paths, or empty.
+std::string locate(const std::string& name) {
+    FileUtils& files = FileUtils::instance();
+    std::string full = files.fullPathForFilename(name);
+    return files.isFileExist(full) ? full : std::string();
+}
+
+bool endsWith(const std::string& s, const char* suffix) {
+    size_t n = std::char_traits<char>::length(suffix);
+    if (s.size() < n) return false;
+    for (size_t i = 0; i < n; ++i) {
+        char a = s[s.size() - n + i], b = suffix[i];
+        if (a >= 'A' && a <= 'Z') a = static_cast<char>(a - 'A' + 'a');
+        if (a != b) return false;
+    }
+    return true;
+}
+
+int quarterPoints(float size) {
+    return static_cast<int>(std::lround(FontCache::effectiveSize(size) * 4));
+}
+}  // namespace
+
+FontCache& FontCache::instance() {
+    static FontCache cache;
+    return cache;
+}
+
+FontCache::FontCache()
+    : m_fallbackFiles{"/usr/share/fonts/truetype/wqy/wqy-microhei.ttc",
+                      "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"} {}
+
+FontCache::~FontCache() {
+    // Closing a font after TTF_Quit() would touch freed memory; the engine never quits TTF itself.
+    if (TTF_WasInit() > 0) purge();
+}
+
+float FontCache::effectiveSize(float size) {
+    if (!std::isfinite(size) || size < 1) size = 1;
+    if (size > 1000) size = 1000;
+    return std::round(size * 4) / 4;
+}
+
+bool FontCache::ensureTtf() {
+    if (m_ttfReady) return true;
+    if (TTF_WasInit() == 0 && TTF_Init() != 0) {
+        ENGINE_LOGE(kTag, "cannot start SDL_ttf: %s", TTF_GetError());
+        return false;
+    }
+    m_ttfReady = true;
+    return true;
+}
+
+std::string FontCache::resolveFontFile(const std::string& fontName) {
+    if (fontName.empty()) return std::string();
+    auto it = m_resolved.find(fontName);
+    if (it != m_resolved.end()) return it->second;
+    std::string found = locate(fontName);
+    if (found.empty() && !endsWith(fontName, ".ttf")) found = locate(fontName + ".ttf");
+    bool looksLikeFile = endsWith(fontName, ".ttf") || endsWith(fontName, ".ttc") ||
+                         endsWith(fontName, ".otf") || fontName.find('/') != std::string::npos;
+    // Font family names ("Marker Felt", "Arial") are expected to fall back quietly; a missing file is a
+    // fault.
+    if (found.empty() && looksLikeFile) {
+        ENGINE_LOGW(kTag, "font file \"%s\" not found; using the fallback font", fontName.c_str());
+    }
+    m_resolved[fontName] = found;
+    return found;
+}
+
+TTF_Font* FontCache::fontForFile(const std::string& fullPath, float size) {
+    if (!ensureTtf()) return nullptr;
+    auto key = std::make_pair(fullPath, quarterPoints(size));
+    auto it = m_fonts.find(key);
+    if (it != m_fonts.end()) return it->second;
+    if (m_failedFiles.count(fullPath)) return nullptr;
+    TTF_Font* f = TTF_OpenFontIndexDPI(fullPath.c_str(), key.second, 0, kDpi, kDpi);
+    if (!f) {
+        ENGINE_LOGE(kTag, "cannot open font \"%s\": %s", fullPath.c_str(), TTF_GetError());
+        m_failedFiles.insert(fullPath);
+        return nullptr;
+    }
+    m_fonts[key] = f;
+    return f;
+}
+
+TTF_Font* FontCache::fallbackFont(float size) {
+    if (!m_fallbackFile.empty()) {
+        if (TTF_Font* f = fontForFile(m_fallbackFile, size)) return f;
+    }
+    for (const std::string& path : m_fallbackFiles) {
+        if (m_failedFiles.count(path) || !fileExists(path)) continue;
+        if (TTF_Font* f = fontForFile(path, size)) {
+            m_fallbackFile = path;
+            return f;
+        }
+    }
+    if (!m_fallbackMissingLogged) {
+        ENGINE_LOGE(kTag, "no fallback font opens (tried %zu files); text cannot be drawn",
+                    m_fallbackFiles.size());
+        m_fallbackMissingLogged = true;
+    }
+    return nullptr;
+}
+
+TTF_Font* FontCache::font(const std::string& fontName, float size) {
+    std::string file = resolveFontFile(fontName);
+    if (!file.empty()) {
+        if (TTF_Font* f = fontForFile(file, size)) return f;
+    }
+    return fallbackFont(size);
+}
+
+void FontCache::setFallbackFiles(const std::vector<std::string>& paths) {
+    m_fallbackFiles = paths;
+    m_fallbackFile.clear();
+    m_fallbackMissingLogged = false;
+}
+
+void FontCache::purge() {
+    for (auto& entry : m_fonts) TTF_CloseFont(entry.second);
+    m_fonts.clear();
+    m_resolved.clear();
+    m_failedFiles.clear();
+    m_fallbackFile.clear();
+    m_fallbackMissingLogged = false;
+}
+
+}  // namespace engine

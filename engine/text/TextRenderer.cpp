@@ -1,0 +1,219 @@
+#include "engine/text/TextRenderer.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "engine/base/Log.h"
+#include "engine/resources/Texture2D.h"
+#include "engine/text/FontCache.h"
+#include "engine/text/Utf8.h"
+
+namespace engine {
+namespace {
+
+struct Run {
+    TTF_Font* font;
+    std::string utf8;
+    int width;
+};
+
+struct Line {
+    std::vector<Run> runs;
+    int width = 0;
+};
+
+struct Layout {
+    std::vector<Line> lines;
+    TTF_Font* primary = nullptr;
+    int lineSkip = 0;
+    int fontHeight = 0;
+    int ascent = 0;
+};
+
+// Chinese, Japanese and Korean characters (and their punctuation) may break anywhere.
+bool isCjk(uint32_t cp) {
+    return (cp >= 0x2E80 && cp <= 0x9FFF) || (cp >= 0xAC00 && cp <= 0xD7AF) ||
+           (cp >= 0xF900 && cp <= 0xFAFF) || (cp >= 0xFE30 && cp <= 0xFE4F) ||
+           (cp >= 0xFF00 && cp <= 0xFFEF) || (cp >= 0x20000 && cp <= 0x2FFFF);
+}
+
+class Fonts {
+public:
+    Fonts(TTF_Font* primary, TTF_Font* fallback) : m_primary(primary), m_fallback(fallback) {}
+    TTF_Font* fontFor(uint32_t cp) const {
+        if (!m_fallback || m_fallback == m_primary || cp < 0x80) return m_primary;
+        if (TTF_GlyphIsProvided32(m_primary, cp)) return m_primary;
+        return m_fallback;
+    }
+    // Runs of one font over cps[b, e).
+    std::vector<Run> runs(const std::vector<uint32_t>& cps, size_t b, size_t e) const {
+        std::vector<Run> out;
+        size_t i = b;
+        while (i < e) {
+            TTF_Font* f = fontFor(cps[i]);
+            size_t j = i + 1;
+            while (j < e && fontFor(cps[j]) == f) ++j;
+            Run r{f, encodeUtf8(cps, i, j), 0};
+            int w = 0, h = 0;
+            if (TTF_SizeUTF8(f, r.utf8.c_str(), &w, &h) == 0) r.width = w;
+            out.push_back(std::move(r));
+            i = j;
+        }
+        return out;
+    }
+    int width(const std::vector<uint32_t>& cps, size_t b, size_t e) const {
+        int total = 0;
+        for (const Run& r : runs(cps, b, e)) total += r.width;
+        return total;
+    }
+
+private:
+    TTF_Font* m_primary;
+    TTF_Font* m_fallback;
+};
+
+void addLine(Layout* layout, const Fonts& fonts, const std::vector<uint32_t>& cps, size_t b, size_t e) {
+    Line line;
+    line.runs = fonts.runs(cps, b, e);
+    for (const Run& r : line.runs) line.width += r.width;
+    layout->lines.push_back(std::move(line));
+}
+
+// Greedy wrapping of one paragraph to maxWidth pixels.
+void wrapParagraph(Layout* layout, const Fonts& fonts, const std::vector<uint32_t>& cps, int maxWidth) {
+    size_t start = 0, n = cps.size();
+    if (n == 0) {
+        layout->lines.push_back(Line());
+        return;
+    }
+    while (start < n) {
+        size_t end = start + 1;
+        size_t lastBreak = start;  // a break after index lastBreak - 1; start = none yet
+        while (end < n) {
+            if (fonts.width(cps, start, end + 1) > maxWidth) break;
+            ++end;
+            uint32_t prev = cps[end - 1];
+            if (prev == ' ' || isCjk(prev) || (end < n && isCjk(cps[end]))) lastBreak = end;
+        }
+        if (end < n && lastBreak > start) end = lastBreak;
+        size_t lineEnd = end;
+        while (lineEnd > start && cps[lineEnd - 1] == ' ') --lineEnd;  // trailing blanks take no room
+        addLine(layout, fonts, cps, start, lineEnd);
+        start = end;
+        while (start < n && cps[start] == ' ') ++start;
+    }
+}
+
+bool layoutText(const std::string& text, const TextStyle& style, Layout* layout) {
+    FontCache& cache = FontCache::instance();
+    TTF_Font* primary = cache.font(style.fontName, style.fontSize);
+    if (!primary) return false;
+    TTF_Font* fallback = cache.fallbackFont(style.fontSize);
+    Fonts fonts(primary, fallback);
+    layout->primary = primary;
+    layout->lineSkip = TTF_FontLineSkip(primary);
+    layout->fontHeight = TTF_FontHeight(primary);
+    layout->ascent = TTF_FontAscent(primary);
+    if (text.empty()) return true;
+
+    std::vector<uint32_t> cps = decodeUtf8(text);
+    std::vector<uint32_t> paragraph;
+    int maxWidth = style.dimensions.width > 0 ? static_cast<int>(std::floor(style.dimensions.width)) : 0;
+    auto finishParagraph = [&]() {
+        if (maxWidth > 0) {
+            wrapParagraph(layout, fonts, paragraph, maxWidth);
+        } else {
+            addLine(layout, fonts, paragraph, 0, paragraph.size());
+        }
+        paragraph.clear();
+    };
+    for (uint32_t cp : cps) {
+        if (cp == '\n') {
+            finishParagraph();
+        } else if (cp == '\r') {
+            continue;
+        } else {
+            paragraph.push_back(cp == '\t' ? ' ' : cp);
+        }
+    }
+    finishParagraph();
+    return true;
+}
+
+TextMetrics metricsOf(const Layout& layout, const TextStyle& style) {
+    TextMetrics m;
+    m.lineCount = static_cast<int>(layout.lines.size());
+    m.lineHeight = static_cast<float>(layout.lineSkip);
+    m.fontHeight = static_cast<float>(layout.fontHeight);
+    int widest = 0;
+    for (const Line& l : layout.lines) widest = std::max(widest, l.width);
+    float textHeight =
+        m.lineCount > 0 ? static_cast<float>((m.lineCount - 1) * layout.lineSkip + layout.fontHeight) : 0;
+    m.textSize = Size(static_cast<float>(widest), textHeight);
+    m.blockSize = Size(style.dimensions.width > 0 ? style.dimensions.width : m.textSize.width,
+                       style.dimensions.height > 0 ? style.dimensions.height : m.textSize.height);
+    return m;
+}
+
+}  // namespace
+
+TextMetrics TextRenderer::measure(const std::string& text, const TextStyle& style) {
+    Layout layout;
+    if (!layoutText(text, style, &layout)) return TextMetrics();
+    return metricsOf(layout, style);
+}
+
+SDL_Surface* TextRenderer::render(const std::string& text, const TextStyle& style, TextMetrics* metricsOut) {
+    Layout layout;
+    TextMetrics metrics;
+    bool laidOut = layoutText(text, style, &layout);
+    if (laidOut) metrics = metricsOf(layout, style);
+    if (metricsOut) *metricsOut = metrics;
+    if (!laidOut) return nullptr;
+    int w = static_cast<int>(std::ceil(metrics.blockSize.width));
+    int h = static_cast<int>(std::ceil(metrics.blockSize.height));
+    if (w <= 0 || h <= 0) return nullptr;
+    if (w > Texture2D::kMaxSide || h > Texture2D::kMaxSide) {
+        ENGINE_LOGW("font", "text block %dx%d cut to %d", w, h, Texture2D::kMaxSide);
+        w = std::min(w, Texture2D::kMaxSide);
+        h = std::min(h, Texture2D::kMaxSide);
+    }
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!target) {
+        ENGINE_LOGE("font", "cannot create a %dx%d text surface: %s", w, h, SDL_GetError());
+        return nullptr;
+    }
+    // Transparent white: edges of glyphs stay white when the texture is filtered.
+    SDL_FillRect(target, nullptr, SDL_MapRGBA(target->format, 255, 255, 255, 0));
+
+    float y0 = 0;
+    float textHeight = metrics.textSize.height;
+    if (style.vAlignment == TextVAlignment::Center) y0 = (h - textHeight) / 2;
+    if (style.vAlignment == TextVAlignment::Bottom) y0 = h - textHeight;
+    const SDL_Color white{255, 255, 255, 255};
+    for (size_t k = 0; k < layout.lines.size(); ++k) {
+        const Line& line = layout.lines[k];
+        float x = 0;
+        if (style.hAlignment == TextHAlignment::Center) x = (w - line.width) / 2.0f;
+        if (style.hAlignment == TextHAlignment::Right) x = static_cast<float>(w - line.width);
+        int y = static_cast<int>(std::floor(y0)) + static_cast<int>(k) * layout.lineSkip;
+        int runX = static_cast<int>(std::floor(x));
+        for (const Run& run : line.runs) {
+            if (run.utf8.empty()) continue;
+            SDL_Surface* glyphs = TTF_RenderUTF8_Blended(run.font, run.utf8.c_str(), white);
+            if (!glyphs) continue;
+            SDL_SetSurfaceBlendMode(glyphs, SDL_BLENDMODE_NONE);
+            SDL_Rect dst{runX, y + layout.ascent - TTF_FontAscent(run.font), glyphs->w, glyphs->h};
+            SDL_BlitSurface(glyphs, nullptr, target, &dst);
+            SDL_FreeSurface(glyphs);
+            runX += run.width;
+        }
+    }
+    return target;
+}
+
+}  // namespace engine

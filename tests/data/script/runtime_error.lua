@@ -1,0 +1,4 @@
+-- A script that fails while running, two calls deep.
+local function inner() error("broken on purpose") end
+local function outer() inner() end
+outer()

@@ -1,0 +1,2 @@
+-- A script that does not compile.
+local x = = 1

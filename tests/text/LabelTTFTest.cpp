@@ -1,0 +1,204 @@
+// TTF labels with real fonts: sizes that agree with the font's own metrics and grow with the font
+// size, wrapping and alignment inside a box, Chinese text drawn (with the fallback font where the
+// chosen font lacks it), font resolution through the search paths, and bad fonts refused cleanly.
+#include <SDL_ttf.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/resources/FileUtils.h"
+#include "engine/resources/Texture2D.h"
+#include "engine/scene/LabelTTF.h"
+#include "engine/scene/Scene.h"
+#include "engine/text/FontCache.h"
+#include "engine/text/TextRenderer.h"
+#include "support/LogCapture.h"
+#include "support/RenderFixture.h"
+
+using engine::FontCache;
+using engine::LabelTTF;
+using engine::Size;
+
+namespace {
+
+const char* kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+const char* kWqy = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
+// "中文标签" (Chinese label).
+const char* kChinese = "\xE4\xB8\xAD\xE6\x96\x87\xE6\xA0\x87\xE7\xAD\xBE";
+
+// Pixels of the label's texture with some coverage.
+int inkedPixels(LabelTTF* label) {
+    engine::Texture2D* t = label->getTexture();
+    if (!t) return 0;
+    int n = 0;
+    for (int y = 0; y < t->getPixelsHigh(); ++y) {
+        for (int x = 0; x < t->getPixelsWide(); ++x) n += t->pixelAt(x, y).a > 64 ? 1 : 0;
+    }
+    return n;
+}
+
+class LabelTTFTest : public RenderFixture {
+protected:
+    void SetUp() override {
+        RenderFixture::SetUp();
+        FontCache::instance().purge();
+        if (TTF_WasInit() == 0) TTF_Init();
+    }
+    void TearDown() override {
+        FontCache::instance().purge();
+        FontCache::instance().setFallbackFiles({kWqy, kDejaVu});
+        RenderFixture::TearDown();
+    }
+    // Width and height SDL_ttf itself gives for `text` in `file` at `size` points.
+    static Size ttfSize(const char* file, int size, const char* text) {
+        TTF_Font* f = TTF_OpenFont(file, size);
+        EXPECT_NE(f, nullptr);
+        int w = 0, h = 0;
+        TTF_SizeUTF8(f, text, &w, &h);
+        int height = TTF_FontHeight(f);
+        TTF_CloseFont(f);
+        return Size(static_cast<float>(w), static_cast<float>(height));
+    }
+};
+
+TEST_F(LabelTTFTest, SizeFollowsTheFontsMetricsAndGrowsWithTheFontSize) {
+    float previousWidth = 0, previousHeight = 0;
+    for (int size : {12, 20, 30, 48}) {
+        SCOPED_TRACE(size);
+        LabelTTF* label = LabelTTF::create("Hello, world", kDejaVu, static_cast<float>(size));
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->getContentSize(), ttfSize(kDejaVu, size, "Hello, world"));
+        EXPECT_GT(label->getContentSize().width, previousWidth);
+        EXPECT_GT(label->getContentSize().height, previousHeight);
+        previousWidth = label->getContentSize().width;
+        previousHeight = label->getContentSize().height;
+        EXPECT_GT(inkedPixels(label), 0);
+    }
+    // Fractional sizes lie between their neighbours.
+    float w20 = LabelTTF::create("Hello, world", kDejaVu, 20)->getContentSize().width;
+    float w21 = LabelTTF::create("Hello, world", kDejaVu, 21)->getContentSize().width;
+    float wHalf = LabelTTF::create("Hello, world", kDejaVu, 20.5f)->getContentSize().width;
+    EXPECT_GE(wHalf, w20);
+    EXPECT_LE(wHalf, w21);
+    EXPECT_LT(w20, w21);
+}
+
+TEST_F(LabelTTFTest, ChangingTheLabelRedrawsAndRemeasures) {
+    LabelTTF* label = LabelTTF::create("ab", kDejaVu, 20);
+    ASSERT_NE(label, nullptr);
+    Size two = label->getContentSize();
+    label->setString("abab");
+    EXPECT_GT(label->getContentSize().width, two.width);
+    EXPECT_EQ(label->getString(), "abab");
+    label->setFontSize(40);
+    EXPECT_EQ(label->getContentSize(), ttfSize(kDejaVu, 40, "abab"));
+    label->setString("");
+    EXPECT_EQ(label->getContentSize(), Size(0, 0));
+    EXPECT_EQ(label->getTexture(), nullptr);
+
+    // Two lines: one line skip plus one line.
+    label->setFontSize(20);
+    label->setString("ab\ncd");
+    EXPECT_EQ(label->getLineCount(), 2);
+    EXPECT_FLOAT_EQ(label->getContentSize().height,
+                    label->getLineHeight() + ttfSize(kDejaVu, 20, "ab").height);
+}
+
+TEST_F(LabelTTFTest, BoxesWrapAndAlign) {
+    std::string text = "the quick brown fox jumps over the lazy dog";
+    LabelTTF* wrapped = LabelTTF::create(text, kDejaVu, 20, Size(120, 0), engine::TextHAlignment::Left);
+    ASSERT_NE(wrapped, nullptr);
+    EXPECT_GT(wrapped->getLineCount(), 2);
+    EXPECT_FLOAT_EQ(wrapped->getContentSize().width, 120);
+    // Chinese breaks between characters.
+    std::string longChinese;
+    for (int i = 0; i < 6; ++i) longChinese += kChinese;
+    LabelTTF* cjk = LabelTTF::create(longChinese, kWqy, 20, Size(100, 0), engine::TextHAlignment::Left);
+    EXPECT_GE(cjk->getLineCount(), 5);
+
+    // A fixed box: the size is the box; right alignment puts the ink at the right edge.
+    LabelTTF* right = LabelTTF::create("ab", kDejaVu, 20, Size(200, 60), engine::TextHAlignment::Right,
+                                       engine::TextVAlignment::Bottom);
+    EXPECT_EQ(right->getContentSize(), Size(200, 60));
+    engine::Texture2D* t = right->getTexture();
+    ASSERT_NE(t, nullptr);
+    int minX = t->getPixelsWide(), minY = t->getPixelsHigh();
+    for (int y = 0; y < t->getPixelsHigh(); ++y) {
+        for (int x = 0; x < t->getPixelsWide(); ++x) {
+            if (t->pixelAt(x, y).a > 64) minX = std::min(minX, x), minY = std::min(minY, y);
+        }
+    }
+    EXPECT_GT(minX, 150);
+    EXPECT_GT(minY, 30);
+}
+
+TEST_F(LabelTTFTest, ChineseTextIsDrawn) {
+    // The Chinese font itself, and a Latin-only font that falls back to it for the Chinese part.
+    for (const char* font : {kWqy, kDejaVu, "Marker Felt"}) {
+        SCOPED_TRACE(font);
+        LabelTTF* label = LabelTTF::create(kChinese, font, 24);
+        ASSERT_NE(label, nullptr);
+        EXPECT_GT(label->getContentSize().width, 4 * 20);
+        EXPECT_GT(inkedPixels(label), 100);
+    }
+    // On screen, in the label's colour.
+    LabelTTF* label = LabelTTF::create(kChinese, "Marker Felt", 40);
+    label->setColor(engine::Color3B(255, 0, 0));
+    label->setPosition(640, 360);
+    scene()->addChild(label);
+    step();
+    EXPECT_GT(countPixels([](const engine::Color4B& c) { return c.r > 128 && c.g < 64 && c.b < 64; }), 200);
+}
+
+TEST_F(LabelTTFTest, FontNamesResolveThroughTheSearchPaths) {
+    std::string dir = scratchDir();
+    std::filesystem::copy_file(kDejaVu, dir + "myfont.ttf");
+    engine::FileUtils::instance().setSearchPaths({dir});
+    FontCache& cache = FontCache::instance();
+    EXPECT_EQ(cache.resolveFontFile("myfont.ttf"), dir + "myfont.ttf");
+    EXPECT_EQ(cache.resolveFontFile("myfont"), dir + "myfont.ttf");  // ".ttf" added
+    EXPECT_EQ(cache.resolveFontFile("Marker Felt"), "");             // a family name: the fallback
+    EXPECT_EQ(cache.font("Marker Felt", 20), cache.fallbackFont(20));
+    EXPECT_NE(cache.font("myfont", 20), cache.fallbackFont(20));
+    EXPECT_EQ(LabelTTF::create("Hi", "myfont", 30)->getContentSize(), ttfSize(kDejaVu, 30, "Hi"));
+}
+
+TEST_F(LabelTTFTest, BadFontsFallBackWithOneLogLine) {
+    std::string dir = scratchDir();
+    ASSERT_TRUE(writeFile(dir + "broken.ttf", "definitely not a font file"));
+    engine::FileUtils::instance().setSearchPaths({dir});
+    FontCache& cache = FontCache::instance();
+    {
+        LogCapture log;
+        EXPECT_EQ(cache.fontForFile(dir + "broken.ttf", 20), nullptr);
+        EXPECT_EQ(cache.fontForFile(dir + "broken.ttf", 30), nullptr);
+        EXPECT_EQ(log.count("broken.ttf"), 1);  // each failing file is logged once
+    }
+    for (const char* name : {"broken.ttf", "missing.ttf"}) {
+        SCOPED_TRACE(name);
+        LogCapture log;
+        LabelTTF* a = LabelTTF::create("Hello", name, 20);
+        LabelTTF* b = LabelTTF::create("Hello", name, 20);
+        ASSERT_NE(a, nullptr);
+        ASSERT_NE(b, nullptr);
+        EXPECT_GT(inkedPixels(a), 0);
+        EXPECT_LE(log.count(name), 1);
+    }
+    // No fallback at all: no label, one log line, no crash.
+    cache.purge();
+    cache.setFallbackFiles({dir + "broken.ttf", dir + "absent.ttc"});
+    LogCapture log;
+    EXPECT_EQ(LabelTTF::create("Hello", "Marker Felt", 20), nullptr);
+    EXPECT_EQ(LabelTTF::create("Hello", "Marker Felt", 20), nullptr);
+    EXPECT_EQ(log.count("no fallback font"), 1);
+}
+
+TEST_F(LabelTTFTest, MalformedUtf8IsDrawnNotDropped) {
+    LabelTTF* label = LabelTTF::create(std::string("a\xFF\xC3", 3) + "b", kDejaVu, 20);
+    ASSERT_NE(label, nullptr);
+    EXPECT_GT(label->getContentSize().width, LabelTTF::create("ab", kDejaVu, 20)->getContentSize().width);
+}
+
+}  // namespace
