@@ -3,7 +3,21 @@
 #pragma once
 
 // shell
+#include "GameClient/binding/GameParameterScriptForms.h"
+#include "GameClient/shell/CGlobalClient.h"
+#include "GameClient/shell/SGameParameter.h"
+#include "engine/base/Ref.h"
+#include "engine/math/Size.h"
+#include "engine/scene/Sprite.h"
+using engine::Ref;
+using engine::Size;
+using engine::Sprite;
 
 // net
+#include "GameClient/binding/NetScriptForms.h"
+#include "GameClient/net/CDataArchive.h"
+#include "GameClient/net/CSocketManager.h"
+#include "GameClient/net/FileData.h"
+#include "GameClient/net/IClientSocketSink.h"
 
 // ui

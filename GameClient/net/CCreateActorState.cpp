@@ -1,0 +1,14 @@
+// The create-actor state: entering it hides the login window (100) and shows the actor window (101).
+#include "GameClient/net/CCreateActorState.h"
+
+#include "GameClient/shell/CGlobalClient.h"
+
+bool CCreateActorState::Create(IClientSocketSink* sink) {
+    m_pSink = sink;
+    return sink != nullptr;
+}
+
+void CCreateActorState::Start(char* data, int len) {
+    // ShowWnd(100, 0) and ShowWnd(101, 1) through g_GlobalClient.GetWndMgr() once the window
+    // manager is part of the global client.
+}

@@ -1,0 +1,387 @@
+// The game connection. Two threads meet here: the main thread (everything but the receive loop)
+// and one receive thread per successful Connect, which shares only the packet list (under
+// m_mutex), the connected flag and the sink pointer (atomics). The receive thread is always
+// joined by the main thread after its socket has been shut down, so no thread outlives its
+// connection and no descriptor is closed while a thread still reads it.
+#include "GameClient/net/CSocketManager.h"
+
+#include <sys/socket.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "GameClient/net/CDataArchive.h"
+#include "GameClient/net/CNetData.h"
+#include "GameClient/net/IClientSocketSink.h"
+#include "GameClient/sdk/CMyUC.h"
+#include "GameClient/shell/CGlobalClient.h"
+#include "engine/base/Log.h"
+#include "engine/base/Selectors.h"
+#include "engine/platform/Director.h"
+#include "engine/platform/NotificationCenter.h"
+#include "engine/platform/Scheduler.h"
+
+namespace {
+const char* const kTag = "net";
+const int kLargestPacket = MAX_RECVBUF_LEN + 2;
+
+inline int lengthWord(const char* p) {
+    return static_cast<unsigned char>(p[0]) * 256 + static_cast<unsigned char>(p[1]);
+}
+inline int identifierWord(const char* p) {
+    return static_cast<int16_t>(static_cast<unsigned char>(p[2]) << 8 | static_cast<unsigned char>(p[3]));
+}
+}  // namespace
+
+CSocketManager::CSocketManager()
+    : m_Socket(-1),
+      m_pRecvBuf(nullptr),
+      m_iRecvLeavedLen(0),
+      m_pClientSocketSink(nullptr),
+      m_bConnected(0),
+      m_iRecvBufSize(0),
+      m_iRecvSock(-1),
+      m_uThreadSerial(0),
+      m_bSocketUsed(false),
+      m_pScheduler(nullptr) {}
+
+CSocketManager::~CSocketManager() {
+    // The schedule is not touched: at unload the director (and its scheduler) may be gone already.
+    if (m_Socket != -1) m_Socket.Close();
+    __StopReceiveThread();
+    m_Socket.CloseDescriptor();
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (CNetData* packet : m_listNetData) delete packet;
+    m_listNetData.clear();
+    delete[] m_pRecvBuf;
+}
+
+bool CSocketManager::__OpenSocket() {
+    if (m_Socket != -1) {
+        // Retire the previous socket: wake and join its receive thread, then free the descriptor.
+        m_Socket.Close();
+        __StopReceiveThread();
+        m_Socket.CloseDescriptor();
+        m_bConnected.store(0);
+    }
+    m_bSocketUsed = false;
+    if (!m_Socket.Create(AF_INET, SOCK_STREAM, 0)) {
+        ENGINE_LOGE(kTag, "CSocketManager: socket() failed, errno %d", ODSocket::GetError());
+        return false;
+    }
+    return true;
+}
+
+bool CSocketManager::Create() {
+    if (ODSocket::Init() < 0) return false;
+    if (!__OpenSocket()) return false;
+    engine::Scheduler* scheduler = engine::Director::instance().getScheduler();
+    if (m_pScheduler && m_pScheduler != scheduler)
+        m_pScheduler->unscheduleSelector(schedule_selector(CSocketManager::update), this);
+    m_pScheduler = scheduler;
+    if (m_pScheduler) {
+        m_pScheduler->unscheduleSelector(schedule_selector(CSocketManager::update), this);
+        m_pScheduler->scheduleSelector(schedule_selector(CSocketManager::update), this, 0.0f,
+                                       engine::kRepeatForever, 0.0f, false);
+    }
+    return true;
+}
+
+bool CSocketManager::Connect(const char* host, int port) {
+    IClientSocketSink* sink = m_pClientSocketSink.load();
+    // A socket that has seen a connect attempt (or a connection) is not connected again: its
+    // state after a failure is unspecified and after a shutdown it cannot connect. Every attempt
+    // gets a fresh socket, so a reconnect works with or without a Create() before it.
+    bool ready = m_Socket != -1 && !m_bSocketUsed;
+    if (!ready) ready = __OpenSocket();
+    m_bSocketUsed = true;
+    if (!ready || !m_Socket.Connect(host, static_cast<unsigned short>(port & 0xFFFF))) {
+        m_bConnected.store(0);
+        ENGINE_LOGI(kTag, "connect error");
+        if (sink) sink->OnConnectFailed();
+        return false;
+    }
+    m_bConnected.store(1);
+    ENGINE_LOGI(kTag, "connect succese");
+    if (sink) sink->OnConnectSuccess();
+    m_iRecvSock = m_Socket;
+    unsigned serial = ++m_uThreadSerial;
+    m_pid = std::thread(&CSocketManager::__ReceiveLoop, this, static_cast<int>(m_Socket), serial);
+    return true;
+}
+
+void CSocketManager::SendData(const char* buf, int len) {
+    if (!IsConnect()) {
+        ENGINE_LOGI(kTag, "con't SendData() connect is out");
+        return;
+    }
+    if (len < 0 || (len > 0 && !buf)) {
+        ENGINE_LOGE(kTag, "CSocketManager::SendData: refused a body of %d bytes", len);
+        return;
+    }
+    if (len > kSendArchiveSize - 2) {
+        // Sending a cut body would desynchronise the server's framing; refuse it whole.
+        ENGINE_LOGE(kTag, "CSocketManager::SendData: body of %d bytes exceeds the %d-byte packet, not sent",
+                    len, kSendArchiveSize - 2);
+        return;
+    }
+    CDataArchive archive(kSendArchiveSize);
+    WORD total = static_cast<WORD>(len + 2);
+    archive.writeBuffer(&total, "WORD", 2);
+    archive.Write(buf, len);
+    if (m_Socket.Send(archive.getDataBuffer(), total, 0) == -1) {
+        ENGINE_LOGW(kTag, "CSocketManager::SendData: send failed, errno %d", ODSocket::GetError());
+        engine::NotificationCenter::instance().postNotification("sendError", this);
+    }
+}
+
+void CSocketManager::Close() {
+    ENGINE_LOGI(kTag,
+                "Close begin m_pid=%u--------------------------------------------------------------------",
+                m_uThreadSerial);
+    int expected = 1;
+    if (m_bConnected.compare_exchange_strong(expected, 0)) {
+        m_Socket.Close();
+        ODSocket::Clean();
+    }
+    __StopReceiveThread();
+    ENGINE_LOGI(
+        kTag,
+        "Close end------------------------------------------------------------------------------m_bConnected "
+        "is false");
+}
+
+void CSocketManager::__StopReceiveThread() {
+    if (!m_pid.joinable()) return;
+    ::shutdown(m_iRecvSock, SHUT_RDWR);
+    m_pid.join();
+}
+
+void CSocketManager::__CloseFromReceiver(int fd, unsigned serial) {
+    ENGINE_LOGI(kTag,
+                "Close begin m_pid=%u--------------------------------------------------------------------",
+                serial);
+    int expected = 1;
+    if (m_bConnected.compare_exchange_strong(expected, 0)) ::shutdown(fd, SHUT_RDWR);
+    ENGINE_LOGI(
+        kTag,
+        "Close end------------------------------------------------------------------------------m_bConnected "
+        "is false");
+}
+
+void CSocketManager::__ReceiveLoop(int fd, unsigned serial) {
+    // Bytes are read in large chunks and cut into packets here; a partial packet moves to the
+    // front, so the buffer always has room (the largest packet is 2 bytes short of its size).
+    std::unique_ptr<char[]> buffer(new char[kRecvBufferSize]());
+    char* buf = buffer.get();
+    ODSocket socket(fd);
+    int have = 0;                // bytes held at the front of the buffer
+    int skipping = 0;            // bytes still to drop of a packet too large to hold
+    std::list<CNetData*> batch;  // packets cut from the current read, newest first
+    for (;;) {
+        if (!IsConnect()) {
+            ENGINE_LOGI(kTag, "m_bConnected == FALSE pthead break");
+            break;
+        }
+        int n = socket.Recv(buf + have, kRecvBufferSize - have, 0);
+        if (n <= 0) {
+            if (have < 2 && skipping == 0)
+                ENGINE_LOGI(kTag, "socket error read len: %d", n);
+            else
+                ENGINE_LOGI(kTag, "socket error read data: %d", n);
+            break;
+        }
+        have += n;
+        int offset = 0;
+        for (;;) {
+            if (skipping > 0) {
+                int take = std::min(skipping, have - offset);
+                offset += take;
+                skipping -= take;
+                if (skipping > 0) break;
+                continue;
+            }
+            if (have - offset < 2) break;
+            int total = lengthWord(buf + offset);
+            if (total > kLargestPacket) {
+                ENGINE_LOGE(kTag, "error => wCmdLen > MAX_RECVBUF_LEN + sizeof(WORD)");
+                ENGINE_LOGW(kTag, "CSocketManager: skipping a packet of %d bytes", total);
+                skipping = total - 2;
+                offset += 2;
+                continue;
+            }
+            int span = std::max(total, 2);
+            if (have - offset < span) break;
+            const char* p = buf + offset;
+            ENGINE_LOGD(kTag, "socket read packet: %d %d %d %d",
+                        total > 2 ? static_cast<unsigned char>(p[2]) : 0,
+                        total > 3 ? static_cast<unsigned char>(p[3]) : 0, total, span);
+            __QueuePacket(p, total, &batch);
+            offset += span;
+        }
+        if (!batch.empty()) {
+            // One lock per read, not per packet: the batch's newest packet goes to the front.
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_listNetData.splice(m_listNetData.begin(), batch);
+        }
+        if (offset > 0) {
+            std::memmove(buf, buf + offset, have - offset);
+            have -= offset;
+        }
+    }
+    __CloseFromReceiver(fd, serial);
+}
+
+bool CSocketManager::__ProcFullPackage(const char* buf, unsigned short len) {
+    std::list<CNetData*> one;
+    bool accepted = __QueuePacket(buf, len, &one);
+    if (!one.empty()) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_listNetData.splice(m_listNetData.begin(), one);
+    }
+    return accepted;
+}
+
+bool CSocketManager::__QueuePacket(const char* buf, int len, std::list<CNetData*>* batch) {
+    if (len <= 2) {
+        ENGINE_LOGW(kTag, "CSingleRecver::ProcFullPackage wCmdLen小于sizeof(WORD)!\n");
+        return false;
+    }
+    if (len > kLargestPacket || !buf) {
+        ENGINE_LOGE(kTag, "error => wCmdLen > MAX_RECVBUF_LEN + sizeof(WORD)");
+        return false;
+    }
+    if (m_pClientSocketSink.load()) batch->push_front(new CNetData(buf, len));
+    return true;
+}
+
+int CSocketManager::GetPendingPacketCount() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return static_cast<int>(m_listNetData.size());
+}
+
+void CSocketManager::SetClientSocketSink(IClientSocketSink* sink) {
+    if (sink) m_pClientSocketSink.store(sink);
+}
+
+void CSocketManager::update(float dt) {
+    if (!m_pClientSocketSink.load()) return;
+    CNetData* packet = nullptr;
+    int count = 0;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_listNetData.empty()) return;
+        count = static_cast<int>(m_listNetData.size());
+        // Taken off the list before delivery, so a handler that steps the hand-over again gets
+        // the next packet, never this one twice.
+        packet = m_listNetData.back();
+        m_listNetData.pop_back();
+    }
+    std::unique_ptr<CNetData> owned(packet);
+    ENGINE_LOGD(kTag, "in CSocketManager::update function");
+    g_dataArchive.Init(packet->Buffer(), packet->Length());
+    // Packets are at least 3 bytes and CNetData keeps a zero byte after them: bytes 2 and 3 exist.
+    int iMsgMain = identifierWord(packet->Buffer());
+    char name[16];
+    std::snprintf(name, sizeof name, "%x", static_cast<unsigned>(iMsgMain));
+    m_strMsgName = name;
+    ENGINE_LOGD(kTag, "if(iMsgMain == %d____________________________t___________", iMsgMain);
+    bool deliver = true;
+    if (iMsgMain == 259 && g_GlobalClient.getChannelState()) {
+        std::unique_ptr<CDataArchive> reply(g_dataArchive.copy());
+        ENGINE_LOGD(kTag, "g_GlobalClient.getChannelState() = true ____________________________");
+        deliver = g_myUC.loginAccept(reply.get());
+    }
+    if (deliver) {
+        ENGINE_LOGD(kTag, "send to lua :%s__________have %d messages wait___________", m_strMsgName.c_str(),
+                    count - 1);
+        std::string postName = m_strMsgName;
+        engine::NotificationCenter::instance().postNotification(postName, this);
+    }
+    g_dataArchive.clearup();
+}
+
+void CSocketManager::OnRecv(char* data, int len) {
+    if (!data || len <= 0) return;
+    // Iterative on purpose: a chunk may hold thousands of packets.
+    while (len > 0) {
+        if (m_iRecvLeavedLen == 1) {
+            m_pRecvBuf[1] = data[0];
+            m_iRecvLeavedLen = 2;
+            ++data;
+            --len;
+        }
+        if (m_iRecvLeavedLen >= 2) {
+            int total = lengthWord(m_pRecvBuf);
+            int span = std::max(total, 2);
+            if (m_iRecvBufSize < span + 1) {
+                // Only the two length bytes are held: grow to the whole packet.
+                char* grown = new char[span + 1]();
+                std::memcpy(grown, m_pRecvBuf, m_iRecvLeavedLen);
+                delete[] m_pRecvBuf;
+                m_pRecvBuf = grown;
+                m_iRecvBufSize = span + 1;
+                ENGINE_LOGD(kTag, "wCmdLen = %d", total);
+                if (total > kLargestPacket)
+                    ENGINE_LOGE(kTag, "error => wCmdLen > MAX_RECVBUF_LEN + sizeof(WORD)");
+            }
+            int id = m_iRecvLeavedLen >= 4 ? identifierWord(m_pRecvBuf) : 0;
+            ENGINE_LOGD(kTag, "wCmdLen2 = %d", total);
+            ENGINE_LOGD(kTag, "message id = %x_____________________1", static_cast<unsigned>(id));
+            if (m_iRecvLeavedLen + len < span) {
+                std::memcpy(m_pRecvBuf + m_iRecvLeavedLen, data, len);
+                m_iRecvLeavedLen += len;
+                ENGINE_LOGD(kTag, "message id = %d_____________________6", id);
+                return;
+            }
+            int take = span - m_iRecvLeavedLen;
+            ENGINE_LOGD(kTag, "message id = %x_____________________2", static_cast<unsigned>(id));
+            std::memcpy(m_pRecvBuf + m_iRecvLeavedLen, data, take);
+            data += take;
+            len -= take;
+            // Bytes 2 and 3 exist once the buffer holds 3 packet bytes (plus its zero byte).
+            id = span >= 3 ? identifierWord(m_pRecvBuf) : 0;
+            ENGINE_LOGD(kTag, "message id = %x_____________________3", static_cast<unsigned>(id));
+            // A refused packet is skipped whole; the stream goes on after it.
+            m_iRecvLeavedLen = 0;
+            if (__ProcFullPackage(m_pRecvBuf, static_cast<unsigned short>(total)))
+                ENGINE_LOGD(kTag, "message id = %x_____________________4", static_cast<unsigned>(id));
+            if (len > 0)
+                ENGINE_LOGD(kTag, "iRemain  = %d_____________________", len);
+            else
+                ENGINE_LOGD(kTag, "message id = %d_____________________5", id);
+            continue;
+        }
+        // Nothing pending: a new packet starts here.
+        if (len == 1) {
+            delete[] m_pRecvBuf;
+            m_pRecvBuf = new char[2]();
+            m_iRecvBufSize = 2;
+            m_pRecvBuf[0] = data[0];
+            m_iRecvLeavedLen = 1;
+            ENGINE_LOGD(kTag, "byte m_iRecvLeavedLen = %d", m_iRecvLeavedLen);
+            return;
+        }
+        ENGINE_LOGD(kTag, "recv one ___________________________1");
+        int total = lengthWord(data);
+        int span = std::max(total, 2);
+        ENGINE_LOGD(kTag, "recv one ___________________________2");
+        ENGINE_LOGD(kTag, "recv one ___________________________3");
+        ENGINE_LOGD(kTag, "wCmdLen = %d", total);
+        if (total > kLargestPacket) ENGINE_LOGE(kTag, "error => wCmdLen > MAX_RECVBUF_LEN + sizeof(WORD)");
+        if (len < span) {
+            delete[] m_pRecvBuf;
+            m_pRecvBuf = new char[span + 1]();
+            m_iRecvBufSize = span + 1;
+            std::memcpy(m_pRecvBuf, data, len);
+            m_iRecvLeavedLen = len;
+            ENGINE_LOGD(kTag, "m_iRecvLeavedLen = %d", m_iRecvLeavedLen);
+            return;
+        }
+        __ProcFullPackage(data, static_cast<unsigned short>(total));
+        data += span;
+        len -= span;
+    }
+}

@@ -1,0 +1,49 @@
+// The application object's launch, background and foreground handlers (see AppDelegate.h).
+#include "GameClient/shell/AppDelegate.h"
+
+#include "GameClient/binding/ClientBinding.h"
+#include "GameClient/shell/CGlobalClient.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/base/MessageBox.h"
+#include "engine/platform/Director.h"
+#include "engine/platform/GLView.h"
+#include "engine/resources/UserDefault.h"
+#include "engine/scene/Scene.h"
+
+AppDelegate::AppDelegate() {}
+
+AppDelegate::~AppDelegate() {
+    engine::AudioEngine::instance().end();
+}
+
+bool AppDelegate::applicationDidFinishLaunching() {
+    engine::Director& director = engine::Director::instance();
+    engine::GLView* view = engine::GLView::shared();
+    director.setOpenGLView(view);
+    view->setViewName("Spine Example");
+    view->setDesignResolutionSize(1280, 720, engine::ResolutionPolicy::ExactFit);
+    director.setAnimationInterval(1.0 / 60);
+    // The scripts see the client's classes from the first script on.
+    registerClientBinding();
+    if (!g_GlobalClient.Create()) {
+        engine::showMessageBox("g_GlobalClient.Create()", "error");
+        return false;
+    }
+    // The channel splash scene takes this place once it exists; until then an empty scene keeps
+    // the frame loop running.
+    director.runWithScene(engine::Scene::create());
+    return true;
+}
+
+void AppDelegate::applicationDidEnterBackground() {
+    g_GlobalClient.setPause(true);
+    engine::Director::instance().stopAnimation();
+    engine::AudioEngine::instance().pauseBackgroundMusic();
+}
+
+void AppDelegate::applicationWillEnterForeground() {
+    engine::Director::instance().startAnimation();
+    if (engine::UserDefault::instance().getStringForKey("music") == "true") {
+        engine::AudioEngine::instance().resumeBackgroundMusic();
+    }
+}

@@ -1,0 +1,124 @@
+// Cost of the generated script binding next to hand-written Lua C functions doing the same work,
+// in the same interpreter state and through the same method lookup:
+//  * a bound member function taking and returning an integer (CDataArchive:SeekTo) against a
+//    lua_CFunction that reads the object and the integer and pushes the result;
+//  * pushing a typed engine object (Node:getParent, tracked for safe lifetime) against a
+//    lua_CFunction that pushes the same pointer with tolua++'s plain push.
+// Each iteration runs one Lua loop of kCallsPerLoop calls; items/s is calls per second.
+#include <benchmark/benchmark.h>
+
+#include <lua.hpp>
+
+#include "GameClient/binding/ClientBinding.h"
+#include "GameClient/net/CDataArchive.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/scene/Node.h"
+#include "engine/script/LuaEngine.h"
+#include "tolua++.h"
+
+namespace {
+
+constexpr int kCallsPerLoop = 1000;
+
+int seekToByHand(lua_State* L) {
+    auto* archive = static_cast<CDataArchive*>(tolua_tousertype(L, 1, nullptr));
+    if (!archive) return luaL_error(L, "seekToByHand: no archive");
+    lua_pushinteger(L, archive->SeekTo(static_cast<int>(lua_tointeger(L, 2))));
+    return 1;
+}
+
+int getParentByHand(lua_State* L) {
+    auto* node = static_cast<engine::Node*>(tolua_tousertype(L, 1, nullptr));
+    if (!node) return luaL_error(L, "getParentByHand: no node");
+    tolua_pushusertype(L, node->getParent(), "Node");
+    return 1;
+}
+
+// One interpreter with the engine's and the client's bindings and both kinds of function.
+struct BenchState {
+    BenchState() {
+        registerClientBinding();
+        lua = engine::LuaEngine::instance();
+        L = lua->getLuaState();
+        parent = engine::Node::create();
+        child = engine::Node::create();
+        parent->retain();
+        child->retain();
+        parent->addChild(child);
+        addMethod("CDataArchive", "seekToByHand", seekToByHand);
+        addMethod("Node", "getParentByHand", getParentByHand);
+        lua->pushObject(child, "Node");
+        lua_setglobal(L, "child");
+        lua->executeString("archive = CDataArchive(16)");
+        loop("archiveBound", "archive:SeekTo(i % 8)");
+        loop("archiveByHand", "archive:seekToByHand(i % 8)");
+        loop("pushBound", "child:getParent()");
+        loop("pushByHand", "child:getParentByHand()");
+    }
+    ~BenchState() {
+        child->release();
+        parent->release();
+        engine::AutoreleasePool::instance().drain();
+    }
+    void addMethod(const char* type, const char* name, lua_CFunction function) {
+        luaL_getmetatable(L, type);
+        lua_pushstring(L, name);
+        lua_pushcfunction(L, function);
+        lua_rawset(L, -3);
+        lua_pop(L, 1);
+    }
+    // Defines global function `name` looping kCallsPerLoop times over `call`.
+    void loop(const char* name, const char* call) {
+        std::string code = std::string("function ") + name + "() for i = 1, " +
+                           std::to_string(kCallsPerLoop) + " do local r = " + call + " end end";
+        lua->executeString(code.c_str());
+    }
+    bool runLoop(const char* name) {
+        lua_getglobal(L, name);
+        return lua_pcall(L, 0, 0, 0) == 0;
+    }
+
+    engine::LuaEngine* lua;
+    lua_State* L;
+    engine::Node* parent;
+    engine::Node* child;
+};
+
+BenchState& state() {
+    static BenchState s;
+    return s;
+}
+
+void runLoops(benchmark::State& st, const char* name) {
+    BenchState& s = state();
+    for (auto _ : st) {
+        if (!s.runLoop(name)) {
+            st.SkipWithError(lua_tostring(s.L, -1));
+            lua_pop(s.L, 1);
+            break;
+        }
+    }
+    st.SetItemsProcessed(st.iterations() * kCallsPerLoop);
+}
+
+void BM_IntMemberBound(benchmark::State& st) {
+    runLoops(st, "archiveBound");
+}
+void BM_IntMemberHandWritten(benchmark::State& st) {
+    runLoops(st, "archiveByHand");
+}
+void BM_PushObjectBound(benchmark::State& st) {
+    runLoops(st, "pushBound");
+}
+void BM_PushObjectHandWritten(benchmark::State& st) {
+    runLoops(st, "pushByHand");
+}
+
+BENCHMARK(BM_IntMemberBound);
+BENCHMARK(BM_IntMemberHandWritten);
+BENCHMARK(BM_PushObjectBound);
+BENCHMARK(BM_PushObjectHandWritten);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,35 @@
+// The command line of gameclient: what to run (resources, writable folder, frame size), how
+// (window or headless, paced or fast, how many frames) and what to do around it (a Lua file, a
+// scripted input list, a screenshot, the log level, extra JVM options).
+#pragma once
+
+#include <string>
+#include <vector>
+
+class HostOptions {
+public:
+    std::string resources;  // resource root; default: the demo's resources
+    std::string writable;   // writable folder; default: a per-user folder (see defaultWritable)
+    int width = 1280;       // frame size in pixels
+    int height = 720;
+    bool headless = false;
+    bool fast = false;                    // headless only: no pacing at the animation interval
+    long long frames = -1;                // frames to draw; -1 = until quit
+    std::string screenshot;               // PNG of the last frame, empty = none
+    std::string runLua;                   // Lua file run after the first frame, empty = none
+    std::string input;                    // scripted input file, empty = none
+    int logPriority = 2;                  // minimum Android log priority (2 verbose .. 6 error)
+    std::string library;                  // libgame.so to load
+    std::string classPath;                // the Java classes
+    std::vector<std::string> jvmOptions;  // extra options handed to the JVM as given
+    bool help = false;
+
+    // Parses argv (argv[0] is skipped). False with a one-line reason in *error on a bad option.
+    static bool parse(int argc, char** argv, HostOptions* out, std::string* error);
+
+    // The --help text.
+    static const char* usage();
+
+    // $XDG_DATA_HOME/gameclient, else $HOME/.local/share/gameclient, else ./gameclient-data.
+    static std::string defaultWritable();
+};

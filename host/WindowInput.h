@@ -1,0 +1,27 @@
+// Windowed runs: turns the SDL events of the library's window into what a phone would send the
+// renderer. The mouse is one finger (id 0), Escape the back key, F1 the menu key; typed text,
+// Backspace and Return go to the input method; focus loss and gain are background and
+// foreground. SDL is one shared library per process, so the host sees the library's window.
+#pragma once
+
+class JavaSide;
+
+class WindowInput {
+public:
+    // frameWidth/frameHeight: the frame size in pixels (mouse positions are scaled to it when the
+    // window's size differs).
+    WindowInput(JavaSide* java, int frameWidth, int frameHeight);
+
+    // Handles every pending event. False once the window was closed.
+    bool poll();
+
+private:
+    void toFrame(unsigned windowId, int x, int y, float* fx, float* fy) const;
+
+    JavaSide* m_java;
+    int m_frameWidth;
+    int m_frameHeight;
+    bool m_fingerDown = false;
+    float m_lastX = 0, m_lastY = 0;  // the finger's last position, for a cancel
+    bool m_background = false;
+};

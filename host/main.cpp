@@ -1,0 +1,243 @@
+// gameclient: the desktop stand-in for the Android application. It creates a Java VM with the
+// built classes, has Java load libgame.so (JNI_OnLoad), sets up the surface (window or
+// headless), calls the renderer initialisation with the frame size, then draws frames through
+// the renderer's natives, feeding scripted or window input in between. See --help.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "HostLog.h"
+#include "HostOptions.h"
+#include "InputScript.h"
+#include "JavaSide.h"
+#include "WindowInput.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+// The JVM traps SEGV, BUS and FPE itself and runs its handlers on its own stacks; its C-heap
+// allocations look leaked to LeakSanitizer. These defaults make a sanitizer build of the host
+// usable as it is; ASAN_OPTIONS / LSAN_OPTIONS still win.
+extern "C" const char* __asan_default_options() {
+    return "handle_segv=0:handle_sigbus=0:handle_sigfpe=0:allow_user_segv_handler=1:use_sigaltstack=0:"
+           "detect_stack_use_after_return=0";
+}
+extern "C" const char* __lsan_default_options() {
+    return "print_suppressions=0";
+}
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libjvm.so\nleak:libjava.so\nleak:libjimage.so\nleak:libzip.so\nleak:libnio.so\nleak:libnet."
+           "so\n";
+}
+#endif
+
+namespace {
+
+const int kKeyBack = 4;   // Android KEYCODE_BACK
+const int kKeyMenu = 82;  // Android KEYCODE_MENU
+
+std::atomic<bool> s_stopRequested{false};
+
+void requestStop(int) {
+    s_stopRequested.store(true);
+}
+
+// mkdir -p; true when the folder exists afterwards.
+bool makeFolders(const std::string& path) {
+    std::string partial;
+    size_t at = 0;
+    while (at != std::string::npos) {
+        at = path.find('/', at + 1);
+        partial = path.substr(0, at);
+        if (partial.empty()) continue;
+        if (mkdir(partial.c_str(), 0755) != 0 && errno != EEXIST) return false;
+    }
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// Runs the scripted events of one frame; `after` selects the screenshots (taken after drawing).
+// False when something the user asked for failed.
+bool runEvents(JavaSide& java, const InputScript& script, size_t* next, long long frame, bool after) {
+    bool ok = true;
+    const auto& events = script.events();
+    for (size_t i = *next; i < events.size() && events[i].frame == frame; ++i) {
+        const InputScript::Event& e = events[i];
+        bool isScreenshot = e.kind == InputScript::Kind::Screenshot;
+        if (isScreenshot != after) continue;
+        switch (e.kind) {
+            case InputScript::Kind::TouchBegin:
+                java.touchBegin(e.id, e.x, e.y);
+                break;
+            case InputScript::Kind::TouchMove:
+                java.touchMove(e.id, e.x, e.y);
+                break;
+            case InputScript::Kind::TouchEnd:
+                java.touchEnd(e.id, e.x, e.y);
+                break;
+            case InputScript::Kind::TouchCancel:
+                java.touchCancel(e.id, e.x, e.y);
+                break;
+            case InputScript::Kind::KeyBack:
+                java.keyDown(kKeyBack);
+                break;
+            case InputScript::Kind::KeyMenu:
+                java.keyDown(kKeyMenu);
+                break;
+            case InputScript::Kind::Text:
+                java.insertText(e.text);
+                break;
+            case InputScript::Kind::DeleteBackward:
+                java.deleteBackward();
+                break;
+            case InputScript::Kind::Background:
+                java.pause();
+                break;
+            case InputScript::Kind::Foreground:
+                java.resume();
+                break;
+            case InputScript::Kind::Screenshot:
+                if (java.saveScreenshot(e.text)) {
+                    hostLog('I', "frame %lld written to %s", frame, e.text.c_str());
+                } else {
+                    hostLog('E', "screenshot of frame %lld to %s failed", frame, e.text.c_str());
+                    ok = false;
+                }
+                break;
+        }
+    }
+    if (after) {
+        while (*next < events.size() && events[*next].frame == frame) ++*next;
+    }
+    return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    HostOptions options;
+    std::string error;
+    if (!HostOptions::parse(argc, argv, &options, &error)) {
+        std::fprintf(stderr, "gameclient: %s\n", error.c_str());
+        return 2;
+    }
+    if (options.help) {
+        std::fputs(HostOptions::usage(), stdout);
+        return 0;
+    }
+    setHostLogMinimum(options.logPriority);
+    InputScript script;
+    if (!options.input.empty() && !InputScript::load(options.input, &script, &error)) {
+        std::fprintf(stderr, "gameclient: input %s\n", error.c_str());
+        return 2;
+    }
+    // A Lua file named relative to the current folder is meant from here, not from the resources.
+    if (!options.runLua.empty() && options.runLua[0] != '/' && access(options.runLua.c_str(), R_OK) == 0) {
+        char* absolute = realpath(options.runLua.c_str(), nullptr);
+        if (absolute) {
+            options.runLua = absolute;
+            std::free(absolute);
+        }
+    }
+    // Lua print and the log share the terminal: keep stdout line-buffered so they interleave.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    std::signal(SIGINT, requestStop);
+    std::signal(SIGTERM, requestStop);
+
+    if (!makeFolders(options.writable)) {
+        hostLog('E', "writable folder %s cannot be created: %s", options.writable.c_str(),
+                std::strerror(errno));
+        return 1;
+    }
+    JavaSide java;
+    if (!java.start(options.classPath, options.jvmOptions, &error) ||
+        !java.loadLibrary(options.library, &error)) {
+        hostLog('E', "%s", error.c_str());
+        return 1;
+    }
+    if (!java.configure(options.headless, options.width, options.height, options.resources, options.writable,
+                        options.logPriority)) {
+        hostLog('E', "the library could not set up a %s %dx%d surface",
+                options.headless ? "headless" : "window", options.width, options.height);
+        return 1;
+    }
+    if (!java.init(options.width, options.height)) {
+        hostLog('E', "renderer initialisation failed");
+        return 1;
+    }
+
+    int status = 0;
+    double interval = java.animationInterval();
+    if (!(interval > 0 && interval < 10)) interval = 1.0 / 60;
+    const bool paced = !(options.headless && options.fast);
+    std::unique_ptr<WindowInput> window;
+    if (!options.headless) window = std::make_unique<WindowInput>(&java, options.width, options.height);
+
+    size_t nextEvent = 0;
+    auto start = std::chrono::steady_clock::now();
+    long long frame = 0;
+    while (options.frames < 0 || frame < options.frames) {
+        if (s_stopRequested.load()) {
+            hostLog('I', "stopped by a signal after %lld frames", frame);
+            break;
+        }
+        if (window && !window->poll()) {
+            hostLog('I', "window closed after %lld frames", frame);
+            break;
+        }
+        ++frame;
+        runEvents(java, script, &nextEvent, frame, false);
+        if (!java.render()) {
+            status = 1;
+            break;
+        }
+        if (!runEvents(java, script, &nextEvent, frame, true)) status = 1;
+        if (frame == 1) {
+            if (!java.isRunning()) {
+                hostLog('E', "no scene is running after the first frame: the launch failed");
+                status = 1;
+                break;
+            }
+            if (!options.runLua.empty() && !java.runLuaFile(options.runLua)) {
+                hostLog('E', "Lua file %s failed", options.runLua.c_str());
+                status = 1;
+            }
+        } else if (!java.isRunning()) {
+            hostLog('I', "the client ended after %lld frames", frame);
+            break;
+        }
+        if (paced) {
+            auto due = start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                   std::chrono::duration<double>(interval * static_cast<double>(frame)));
+            auto now = std::chrono::steady_clock::now();
+            if (due > now) {
+                std::this_thread::sleep_until(due);
+            } else if (now - due > std::chrono::seconds(1)) {
+                start = now - std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                  std::chrono::duration<double>(interval * static_cast<double>(frame)));
+            }
+        }
+    }
+    if (nextEvent < script.events().size()) {
+        hostLog('W', "input line %d and later never ran: the run ended at frame %lld",
+                script.events()[nextEvent].line, frame);
+    }
+    if (!options.screenshot.empty() && frame > 0) {
+        if (java.saveScreenshot(options.screenshot)) {
+            hostLog('I', "last frame (%lld) written to %s", frame, options.screenshot.c_str());
+        } else {
+            hostLog('E', "screenshot to %s failed", options.screenshot.c_str());
+            status = 1;
+        }
+    }
+    std::fflush(stdout);
+    return status;
+}

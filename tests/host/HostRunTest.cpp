@@ -1,0 +1,230 @@
+// gameclient end to end: the built binary is run as a user would run it (its own JVM, the built
+// libgame.so, headless and fast), and its exit status, output and files are checked.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/TestPaths.h"
+
+extern char** environ;
+
+namespace {
+
+struct RunResult {
+    int status = -1;  // exit status, or -1 when the process did not exit normally
+    std::string out;
+    std::string err;
+};
+
+std::string readFile(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream buffer;
+    buffer << file.rdbuf();
+    return buffer.str();
+}
+
+class HostRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+        char pattern[] = "/tmp/gameclient-test-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        m_dir = pattern;
+    }
+    void TearDown() override {
+        std::string command = "rm -rf '" + m_dir + "'";
+        EXPECT_EQ(std::system(command.c_str()), 0);
+    }
+
+    std::string path(const std::string& name) const { return m_dir + "/" + name; }
+
+    // Runs gameclient headless and fast in a small frame with a private writable folder, plus
+    // `args`; -Xcheck:jni watches every JNI call the host and the library make.
+    RunResult run(std::vector<std::string> args) {
+        std::vector<std::string> all = {GAME_HOST_BINARY, "--headless",   "--fast",
+                                        "--size",         "320x240",      "--writable",
+                                        path("writable"), "--jvm-option", "-Xcheck:jni"};
+        all.insert(all.end(), args.begin(), args.end());
+        return runRaw(all);
+    }
+
+    RunResult runRaw(const std::vector<std::string>& all) {
+        std::vector<char*> argv;
+        for (const auto& a : all) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        std::string outPath = path("stdout.txt");
+        std::string errPath = path("stderr.txt");
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        pid_t pid = -1;
+        int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        RunResult result;
+        if (rc != 0) {
+            ADD_FAILURE() << "cannot start " << argv[0];
+            return result;
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        result.out = readFile(outPath);
+        result.err = readFile(errPath);
+        return result;
+    }
+
+    std::string write(const std::string& name, const std::string& content) {
+        std::string p = path(name);
+        std::ofstream(p, std::ios::binary) << content;
+        return p;
+    }
+
+    static void expectCleanRun(const RunResult& r) {
+        EXPECT_EQ(r.err.find("WARNING in native method"), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("ERROR: AddressSanitizer"), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("runtime error:"), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("LeakSanitizer"), std::string::npos) << r.err;
+    }
+
+    std::string m_dir;
+};
+
+std::string dataFile(const char* name) {
+    return std::string(testing_paths::dataDir()) + "/host/" + name;
+}
+
+TEST_F(HostRun, HeadlessFramesWriteAValidPngAndExitZero) {
+    RunResult r = run({"--frames", "3", "--screenshot", path("shot.png")});
+    EXPECT_EQ(r.status, 0) << r.err;
+    expectCleanRun(r);
+    // The library's log arrives in the Android log's form, JNI_OnLoad included.
+    EXPECT_NE(r.err.find("D/JniHelper: Java VM set"), std::string::npos) << r.err;
+
+    std::string png = readFile(path("shot.png"));
+    ASSERT_GE(png.size(), 8u) << r.err;
+    EXPECT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+    SDL_Surface* image = IMG_Load(path("shot.png").c_str());
+    ASSERT_NE(image, nullptr) << IMG_GetError();
+    EXPECT_EQ(image->w, 320);
+    EXPECT_EQ(image->h, 240);
+    SDL_FreeSurface(image);
+    // The writable folder was made for the run.
+    struct stat info;
+    EXPECT_EQ(stat(path("writable").c_str(), &info), 0);
+}
+
+TEST_F(HostRun, RunLuaPrintsToStdoutAndReportsErrorsInTheExitStatus) {
+    struct Case {
+        const char* script;
+        int status;
+        const char* stdoutHas;  // empty: nothing in particular
+        const char* stderrHas;
+    } cases[] = {
+        {"print_ok.lua", 0, "hello from lua 中文 3", ""},
+        {"raise_error.lua", 1, "before the error", "deliberate failure"},
+        {"syntax_error.lua", 1, "", "syntax_error.lua"},
+        {"no_such_script.lua", 1, "", "no_such_script.lua not found"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        RunResult r = run({"--frames", "2", "--run-lua", dataFile(c.script)});
+        EXPECT_EQ(r.status, c.status) << r.err;
+        EXPECT_NE(r.out.find(c.stdoutHas), std::string::npos) << "stdout:\n"
+                                                              << r.out << "\nstderr:\n"
+                                                              << r.err;
+        EXPECT_NE(r.err.find(c.stderrHas), std::string::npos) << r.err;
+        expectCleanRun(r);
+    }
+}
+
+TEST_F(HostRun, ScriptedInputReachesTheClientAtItsFrames) {
+    // 320x240 frame, 1280x720 design stretched: view (160, 120) is scene (640, 360).
+    std::string input = write("input.txt",
+                              "2 tap 160 120\n"
+                              "4 touch-begin 3 80 60\n"
+                              "4 touch-move 3 40 30\n"
+                              "5 touch-cancel 3 40 30\n"
+                              "6 key back\n"
+                              "6 text 你好😀\n"
+                              "6 delete\n"
+                              "6 return\n"
+                              "7 background\n"
+                              "8 key menu\n"
+                              "10 foreground\n"
+                              "11 key back\n"
+                              "11 screenshot " +
+                                  path("frame11.png") +
+                                  "\n"
+                                  "50 key back\n");
+    RunResult r = run({"--frames", "12", "--input", input, "--run-lua", dataFile("input_observer.lua")});
+    EXPECT_EQ(r.status, 0) << r.err;
+    expectCleanRun(r);
+    // Frames 7-9 are in the background: the director runs none of them, but keys still arrive.
+    EXPECT_NE(r.out.find("observer ready\n"
+                         "touch began 640 360\n"
+                         "touch ended 640 360\n"
+                         "touch began 320 540\n"
+                         "touch moved 160 630\n"
+                         "touch cancelled 160 630\n"
+                         "key backClicked after 5 frames\n"
+                         "key menuClicked after 6 frames\n"
+                         "key backClicked after 7 frames\n"),
+              std::string::npos)
+        << r.out << r.err;
+    struct stat info;
+    EXPECT_EQ(stat(path("frame11.png").c_str(), &info), 0) << r.err;
+    // The line past the last frame is reported, not silently dropped.
+    EXPECT_NE(r.err.find("input line 14 and later never ran"), std::string::npos) << r.err;
+}
+
+TEST_F(HostRun, WindowedRunDrawsAndExitsZero) {
+    // The test environment's SDL video driver is "offscreen": a real SDL window without a display.
+    RunResult r =
+        runRaw({GAME_HOST_BINARY, "--frames", "3", "--size", "320x240", "--writable", path("writable"),
+                "--screenshot", path("window.png"), "--jvm-option", "-Xcheck:jni"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    expectCleanRun(r);
+    EXPECT_NE(r.err.find("window surface 320x240"), std::string::npos) << r.err;
+    SDL_Surface* image = IMG_Load(path("window.png").c_str());
+    ASSERT_NE(image, nullptr) << IMG_GetError();
+    EXPECT_EQ(image->w, 320);
+    SDL_FreeSurface(image);
+}
+
+TEST_F(HostRun, BadCommandLinesAndInputFilesExitTwo) {
+    RunResult r = run({"--size", "12x"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("--size wants WIDTHxHEIGHT"), std::string::npos) << r.err;
+
+    r = runRaw({GAME_HOST_BINARY, "--fast"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("--fast only applies with --headless"), std::string::npos) << r.err;
+
+    std::string input = write("bad.txt", "1 key back\n2 fly away\n");
+    r = run({"--input", input});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find(input + ":2: unknown command \"fly\""), std::string::npos) << r.err;
+
+    r = runRaw({GAME_HOST_BINARY, "--help"});
+    EXPECT_EQ(r.status, 0);
+    for (const char* option : {"--resources", "--writable", "--size", "--headless", "--fast", "--frames",
+                               "--screenshot", "--run-lua", "--input", "--log-level", "touch-begin", "tap"}) {
+        EXPECT_NE(r.out.find(option), std::string::npos) << option;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,173 @@
+// The net and shell classes as the scripts see them: a Lua observer of a delivered message reading
+// its fields, the archive's script forms, typed DWORD/BOOL values, and the copy-on-assignment rule.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "GameClient/binding/ClientBinding.h"
+#include "GameClient/net/CClientSocketSink.h"
+#include "GameClient/net/CSocketManager.h"
+#include "GameClient/shell/CGlobalClient.h"
+#include "NetTestSupport.h"
+#include "support/LuaRunner.h"
+
+using namespace nettest;
+
+namespace {
+CSocketManager& manager() {
+    return g_GlobalClient.m_SocketManager;
+}
+
+class ScriptBindingTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { registerClientBinding(); }
+    void SetUp() override { engine::Director::instance().resetForTests(); }
+    void TearDown() override {
+        manager().Close();
+        g_ClientSocketSink.resetForTests();
+        engine::Director::instance().resetForTests();
+    }
+};
+}  // namespace
+
+TEST_F(ScriptBindingTest, ScriptObservesMessage103AndReadsItsFields) {
+    LoopbackServer server;
+    manager().Close();
+    ASSERT_TRUE(manager().Create());
+    ASSERT_TRUE(g_ClientSocketSink.Create());
+    manager().SetClientSocketSink(&g_ClientSocketSink);
+    g_GlobalClient.setChannelState(false);
+    LuaRunner lua;
+    ASSERT_TRUE(lua.run(R"(
+        seen = { count = 0 }
+        local sm = g_GlobalClient:GetSocketManager()
+        NotificationCenter:instance():registerScriptObserver(sm, function(object, name)
+            local a = g_dataArchive
+            seen.count = seen.count + 1
+            seen.name = name
+            seen.cursor = a:GetBufferOffset()
+            seen.len = a:getTowByte()
+            seen.id = a:getTowByte()
+            seen.field = a:getByte()
+            seen.text = a:getString()
+        end, "103")
+        assert(sm:Connect("127.0.0.1", )" +
+                        std::to_string(server.port()) + R"())
+        assert(sm:IsConnect())
+    )"));
+    ASSERT_TRUE(server.waitForClients(1));
+    ASSERT_TRUE(server.send({0x00, 0x08, 0x01, 0x03, 0x01, 'o', 'k', 0x00}));
+    ASSERT_TRUE(pollUntil([] { return manager().GetPendingPacketCount() == 1; }));
+    stepFrame();
+    EXPECT_EQ(lua.number("seen.count"), 1);
+    EXPECT_EQ(lua.text("seen.name"), "103");
+    EXPECT_EQ(lua.number("seen.cursor"), 0);
+    EXPECT_EQ(lua.number("seen.len"), 8);
+    EXPECT_EQ(lua.number("seen.id"), 259);
+    EXPECT_EQ(lua.number("seen.field"), 1);
+    EXPECT_EQ(lua.text("seen.text"), "ok");
+
+    // The script's SendData frames its body; a count beyond the text is cut to the text.
+    ASSERT_TRUE(lua.run("g_GlobalClient:GetSocketManager():SendData('\\1\\3', 2)"));
+    ASSERT_TRUE(lua.run("g_GlobalClient:GetSocketManager():SendData('\\4', 100)"));
+    ASSERT_TRUE(server.waitForReceived(7));
+    EXPECT_EQ(server.received(), Bytes({0x00, 0x04, 0x01, 0x03, 0x00, 0x03, 0x04}));
+    EXPECT_NE(
+        lua.errorOf("g_GlobalClient:GetSocketManager():SendData({}, 2)").find("error in function 'SendData'"),
+        std::string::npos);
+}
+
+TEST_F(ScriptBindingTest, ArchiveScriptForms) {
+    LuaRunner lua;
+    ASSERT_TRUE(lua.run(R"(
+        a = CDataArchive(32)
+        b = CDataArchive:new(16)
+        sizes = a:GetLeftBufferLen() + b:GetLeftBufferLen()
+        wordBack = a:writeBuffer(0x0102, "WORD", 2)
+        uintBack = a:writeBuffer(4294967295, "UINT", 4)
+        a:writeString("ab", 3)
+        a:writeLong(-1)
+        written = a:GetBufferOffset()
+        a:SeekTo(0)
+        word = a:getTowByte()
+        uint = a:getInt()
+        text = a:getString()
+        long = a:getLong()
+        b:Init("hello", 3)
+        cut = b:getString()
+        b:Init("hi", 5)
+        padded = b:GetLeftBufferLen()
+        rest = b:Read(2)
+        refused = b:Read(9)
+        ok = b:Write("x", 1)
+        b:delete()
+    )"));
+    EXPECT_EQ(lua.number("sizes"), 48);
+    EXPECT_EQ(lua.number("wordBack"), 258);
+    EXPECT_EQ(lua.number("uintBack"), -1);
+    EXPECT_EQ(lua.number("written"), 2 + 4 + 3 + 8);
+    EXPECT_EQ(lua.number("word"), 258);
+    EXPECT_EQ(lua.number("uint"), -1);
+    EXPECT_EQ(lua.text("text"), "ab");
+    EXPECT_EQ(lua.number("long"), -1);
+    EXPECT_EQ(lua.text("cut"), "hel");
+    EXPECT_EQ(lua.number("padded"), 5);
+    EXPECT_EQ(lua.text("rest"), "hi");
+    EXPECT_EQ(lua.text("refused"), "");
+    EXPECT_EQ(lua.text("tolua.type(ok)"), "BOOL");  // a typed object, not a number
+    EXPECT_TRUE(lua.truth("CDataArchive:Byte2Int(-1) == 255"));
+}
+
+TEST_F(ScriptBindingTest, AssigningToTheGlobalArchiveCopiesTheBuffer) {
+    LuaRunner lua;
+    ASSERT_TRUE(lua.run(R"(
+        local b = CDataArchive:new(4)
+        b:Init("wxyz", 4)
+        g_dataArchive = b
+        b:delete()
+        copied = g_dataArchive:getString()
+    )"));
+    EXPECT_EQ(lua.text("copied"), "wxyz");
+    g_dataArchive.clearup();
+}
+
+TEST_F(ScriptBindingTest, ParameterRecordFieldsAndTypedNumbers) {
+    LuaRunner lua;
+    SGameParameter saved = *g_GlobalClient.getParameter();
+    g_GlobalClient.getParameter()->dwServerPort = 7001;
+    ASSERT_TRUE(lua.run(R"(
+        p = g_GlobalClient:getParameter()
+        portType = tolua.type(p.dwServerPort)
+        loginType = type(p.loginPort)
+        p.loginIp = "10.2.3.4"
+        p.resDir = string.rep("d", 100)
+        p.dwReConnectTimes = p.dwServerPort
+        device = g_GlobalClient:getStrDevice()
+        platformNo = g_GlobalClient:getTargetPlatform()
+    )"));
+    EXPECT_EQ(lua.text("portType"), "DWORD");
+    EXPECT_EQ(lua.text("loginType"), "number");
+    EXPECT_STREQ(g_GlobalClient.getParameter()->loginIp, "10.2.3.4");
+    EXPECT_EQ(std::string(g_GlobalClient.getParameter()->resDir), std::string(79, 'd'));
+    EXPECT_EQ(g_GlobalClient.getParameter()->dwReConnectTimes, 7001u);
+    EXPECT_EQ(lua.text("device"), "android");
+    EXPECT_EQ(lua.number("platformNo"), 2);
+    EXPECT_NE(lua.errorOf("g_GlobalClient:getParameter().dwServerPort = 5")
+                  .find("invalid type in variable assignment"),
+              std::string::npos);
+    *g_GlobalClient.getParameter() = saved;
+}
+
+TEST_F(ScriptBindingTest, FileDataCursorAsAString) {
+    LuaRunner lua;
+    ASSERT_TRUE(lua.run(R"(
+        f = FileData:create()
+        f.m_Buf = "\1\2rest"
+        word = f:readWord()
+        tail = f.m_Buf
+        f:delete()
+    )"));
+    EXPECT_EQ(lua.number("word"), 0x0102);
+    EXPECT_EQ(lua.text("tail"), "rest");
+    EXPECT_NE(lua.errorOf("FileData.readByte(nil)").find("readByte"), std::string::npos);
+}
