@@ -10,6 +10,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/resources/FileUtils.h"
+#include "engine/resources/XmlText.h"
 
 namespace {
 const char* const kTag = "config";
@@ -27,12 +28,11 @@ bool ConfigXmlReader::LoadXmlFile(const std::string& name) {
         ENGINE_LOGW(kTag, "cannot read %s", name.c_str());
         return false;
     }
-    std::string text(bytes.begin(), bytes.end());
     auto document = std::make_unique<TiXmlDocument>();
-    document->Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
-    if (document->Error()) {
-        ENGINE_LOGW(kTag, "%s is not valid XML: %s (row %d)", path.c_str(), document->ErrorDesc(),
-                    document->ErrorRow());
+    std::string whyNot;
+    if (!engine::parseXmlText(*document, reinterpret_cast<const char*>(bytes.data()), bytes.size(),
+                              TIXML_ENCODING_UTF8, &whyNot)) {
+        ENGINE_LOGW(kTag, "%s is not valid XML: %s", path.c_str(), whyNot.c_str());
         return false;
     }
     m_pDocument = std::move(document);

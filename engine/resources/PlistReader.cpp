@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/base/Log.h"
+#include "engine/resources/XmlText.h"
 
 namespace engine {
 namespace {
@@ -106,20 +107,10 @@ bool PlistReader::parseBuffer(const char* data, size_t size, const std::string& 
         ENGINE_LOGE(kTag, "cannot read \"%s\": empty", nameForLog.c_str());
         return false;
     }
-    // TinyXML wants a terminated string and stops at the first NUL; an embedded NUL is malformed.
-    if (std::memchr(data, 0, size)) {
-        ENGINE_LOGE(kTag, "cannot read \"%s\": NUL byte in the document", nameForLog.c_str());
-        return false;
-    }
-    std::string text(data, size);
-    // TinyXML steps over the terminator when the text ends inside a multi-byte UTF-8 sequence;
-    // a few more NULs keep it inside the buffer, where it then stops.
-    text.append(16, '\0');
     TiXmlDocument doc;
-    doc.Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
-    if (doc.Error()) {
-        ENGINE_LOGE(kTag, "cannot read \"%s\": %s at line %d", nameForLog.c_str(), doc.ErrorDesc(),
-                    doc.ErrorRow());
+    std::string whyNot;
+    if (!parseXmlText(doc, data, size, TIXML_ENCODING_UTF8, &whyNot)) {
+        ENGINE_LOGE(kTag, "cannot read \"%s\": %s", nameForLog.c_str(), whyNot.c_str());
         return false;
     }
     const TiXmlElement* root = doc.RootElement();

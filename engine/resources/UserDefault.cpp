@@ -11,6 +11,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/resources/FileUtils.h"
+#include "engine/resources/XmlText.h"
 
 namespace engine {
 namespace {
@@ -46,11 +47,12 @@ void UserDefault::load() {
     if (!files.isFileExist(path)) return;
     std::vector<uint8_t> data;
     if (!files.getFileData(path, &data)) return;
-    const std::string text(data.begin(), data.end());
     TiXmlDocument document;
-    document.Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
+    std::string whyNot;
+    bool parsed = parseXmlText(document, reinterpret_cast<const char*>(data.data()), data.size(),
+                               TIXML_ENCODING_UTF8, &whyNot);
     const TiXmlElement* root = document.RootElement();
-    if (document.Error() || !root || std::string(root->Value()) != kRootName) {
+    if (!parsed || !root || std::string(root->Value()) != kRootName) {
         ENGINE_LOGE(kTag, "\"%s\" is malformed; starting with no values", path.c_str());
         return;
     }
