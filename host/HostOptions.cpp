@@ -117,6 +117,9 @@ bool HostOptions::parse(int argc, char** argv, HostOptions* out, std::string* er
         } else if (arg == "--run-lua") {
             if (!needPath("--run-lua")) return false;
             out->runLua = value;
+        } else if (arg == "--check-layout") {
+            if (!needPath("--check-layout")) return false;
+            out->checkLayout = value;
         } else if (arg == "--input") {
             if (!needPath("--input")) return false;
             out->input = value;
@@ -180,6 +183,10 @@ Options:
                       up in the resource search paths); a missing file or a
                       script error makes the exit status 1
   --input FILE        scripted input, see below
+  --check-layout FILE check a layout file without running the client: every
+                      problem of every screen is printed as FILE:LINE: message
+                      (images are looked up under --resources); exit status 1
+                      when there is any problem
   --log-level LEVEL   verbose, debug, info, warn or error (default verbose)
   --library PATH      libgame.so to load (default: the one this build made)
   --classpath PATH    the Java classes (default: the ones this build made)

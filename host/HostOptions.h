@@ -18,6 +18,7 @@ public:
     std::string screenshot;               // PNG of the last frame, empty = none
     std::string runLua;                   // Lua file run after the first frame, empty = none
     std::string input;                    // scripted input file, empty = none
+    std::string checkLayout;              // layout file to check instead of running, empty = run
     int logPriority = 2;                  // minimum Android log priority (2 verbose .. 6 error)
     std::string library;                  // libgame.so to load
     std::string classPath;                // the Java classes

@@ -2,6 +2,7 @@
 // built classes, has Java load libgame.so (JNI_OnLoad), sets up the surface (window or
 // headless), calls the renderer initialisation with the frame size, then draws frames through
 // the renderer's natives, feeding scripted or window input in between. See --help.
+#include <dlfcn.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -120,6 +121,23 @@ bool runEvents(JavaSide& java, const InputScript& script, size_t* next, long lon
     return ok;
 }
 
+// --check-layout: the checker lives in the library; no JVM is needed to run it.
+int checkLayout(const HostOptions& options) {
+    void* library = dlopen(options.library.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!library) {
+        hostLog('E', "cannot load %s: %s", options.library.c_str(), dlerror());
+        return 1;
+    }
+    using CheckLayout = int (*)(const char*, const char*);
+    auto check = reinterpret_cast<CheckLayout>(dlsym(library, "gameclient_check_layout"));
+    if (!check) {
+        hostLog('E', "%s has no layout checker", options.library.c_str());
+        return 1;
+    }
+    return check(options.checkLayout.c_str(), options.resources.c_str());
+}
+
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -134,6 +152,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     setHostLogMinimum(options.logPriority);
+    if (!options.checkLayout.empty()) return checkLayout(options);
     InputScript script;
     if (!options.input.empty() && !InputScript::load(options.input, &script, &error)) {
         std::fprintf(stderr, "gameclient: input %s\n", error.c_str());

@@ -21,3 +21,17 @@ using engine::Sprite;
 #include "GameClient/net/IClientSocketSink.h"
 
 // ui
+#include "GameClient/binding/UiScriptForms.h"
+#include "GameClient/ui/CWndMgr.h"
+#include "GameClient/ui/CWndSysHelper.h"
+#include "GameClient/ui/CXmlParser.h"
+#include "GameClient/ui/IWndMgr.h"
+#include "GameClient/ui/WindowConstants.h"
+#include "GameClient/ui/XContainer.h"
+#include "GameClient/ui/XDesktop.h"
+#include "GameClient/ui/XGeneralWindow.h"
+#include "GameClient/ui/XMainWnd.h"
+#include "GameClient/ui/XWindow.h"
+#include "engine/input/Event.h"
+#include "engine/input/Touch.h"
+#include "engine/scene/Sprite.h"

@@ -9,6 +9,7 @@ bool CCreateActorState::Create(IClientSocketSink* sink) {
 }
 
 void CCreateActorState::Start(char* data, int len) {
-    // ShowWnd(100, 0) and ShowWnd(101, 1) through g_GlobalClient.GetWndMgr() once the window
-    // manager is part of the global client.
+    IWndMgr* windows = g_GlobalClient.GetWndMgr();
+    windows->ShowWnd(100, 0);
+    windows->ShowWnd(101, 1);
 }

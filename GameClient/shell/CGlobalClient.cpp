@@ -6,6 +6,7 @@
 #include "GameClient/sdk/VelmorSdk.h"
 #include "GameClient/shell/CGameParameter.h"
 #include "GameClient/shell/ConfigXmlReader.h"
+#include "GameClient/ui/WindowConstants.h"
 #include "engine/base/Log.h"
 #include "engine/resources/FileUtils.h"
 #include "engine/resources/SpriteFrameCache.h"
@@ -104,16 +105,16 @@ void CGlobalClient::LoadParameter() {
 }
 
 IWndMgr* CGlobalClient::GetWndMgr() {
-    return nullptr;
+    return &m_WndMgr;
 }
 
 XDesktop* CGlobalClient::GetDeskTop() {
-    return nullptr;
+    return m_WndMgr.GetDesktop();
 }
 
 void CGlobalClient::FloatMsg(int type, const char* text, int value) {
     if (type != 1) return;
-    // Delivered to window 98 through the window manager once it is part of the client.
+    m_WndMgr.OnEvent(WND_FLOATMSG, WM_FLOATMSG, reinterpret_cast<uintptr_t>(text), value);
 }
 
 engine::Size CGlobalClient::GetFontSize(const char* text, const char* font, float size) {

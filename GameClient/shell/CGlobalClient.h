@@ -10,6 +10,7 @@
 #include "GameClient/shell/CGameWorld.h"
 #include "GameClient/shell/IGlobalClient.h"
 #include "GameClient/shell/SGameParameter.h"
+#include "GameClient/ui/CWndMgr.h"
 #include "engine/math/Size.h"
 
 class XDesktop;
@@ -41,7 +42,7 @@ public:
     bool Create();
     // Reads config.xml (or game_config.xml when there is none) into the record.
     void LoadParameter();
-    // The window manager's desktop; null until the window system is joined in.
+    // The window manager's desktop; null until one is created.
     XDesktop* GetDeskTop();
     // Address of the image-id map holder; null until it is joined in.
     void* GetConfigDataCenter() { return nullptr; }
@@ -84,6 +85,7 @@ public:
 
 private:
     CGameWorld m_GameWorld;
+    CWndMgr m_WndMgr;
     SGameParameter* m_pParameter;
     std::string m_strDevice;
     std::string m_strChannel;

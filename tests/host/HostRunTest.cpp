@@ -228,3 +228,24 @@ TEST_F(HostRun, BadCommandLinesAndInputFilesExitTwo) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(HostRun, CheckLayoutPrintsEveryProblemAndExitsNonZeroOnlyWhenThereIsOne) {
+    const std::string ui = std::string(testing_paths::dataDir()) + "/ui";
+    RunResult bad = runRaw({GAME_HOST_BINARY, "--check-layout", ui + "/malformed/problems.xml", "--resources", ui});
+    EXPECT_EQ(bad.status, 1) << bad.err;
+    // One "FILE:LINE: message" line per problem, naming the element's line.
+    EXPECT_NE(bad.out.find("problems.xml:9: unknown element <widget id=6>"), std::string::npos) << bad.out;
+    EXPECT_NE(bad.out.find("problems.xml:13: <general id=3>: missing required attribute \"centre\""),
+              std::string::npos)
+        << bad.out;
+
+    RunResult clean = runRaw({GAME_HOST_BINARY, "--check-layout", ui + "/clean.xml", "--resources", ui});
+    EXPECT_EQ(clean.status, 0) << clean.out << clean.err;
+    EXPECT_EQ(clean.out, "");
+    expectCleanRun(bad);
+    expectCleanRun(clean);
+}
+
+}  // namespace

@@ -1,0 +1,44 @@
+// CWndMgr: the window manager. Native screens (update, prompt, channel login) are created by id from
+// the layout file "download/window.xml" through a table of factories; the scripts create the rest
+// themselves. A member of the global client, so it is never released through its count.
+#pragma once
+
+#include "GameClient/ui/IWndMgr.h"
+
+class CWndMgr : public IWndMgr {
+public:
+    // Makes a native screen object (not yet built or autoreleased).
+    using ScreenFactory = XMainWnd* (*)();
+
+    CWndMgr() = default;
+    ~CWndMgr() override = default;
+
+    // True when the layout file loads (it is not kept).
+    bool Create();
+
+    XDesktop* CreateDesktop() override;
+    // Loads the layout file, returns the open screen `id` when there is one, else makes the native
+    // screen for `id`, builds it from its element and hands it to the autorelease pool (the desktop
+    // owns it). Null when the file does not load, there is no desktop, the id has no native screen
+    // ("unknown window id is %d"), or building fails.
+    XMainWnd* CreateWnd(unsigned int id) override;
+    XDesktop* GetDesktop() override;
+    int CloseWnd(unsigned int id) override;
+    int OnMessage(unsigned int msg, uintptr_t wParam, intptr_t lParam) override { return 0; }
+    void OnEvent(unsigned int id, unsigned int msg, uintptr_t wParam, intptr_t lParam) override;
+    int ShowWnd(unsigned int id, int show) override;
+    bool IsWindowOpened(unsigned int id) override { return false; }
+
+    // The factory of native screen `id`: the built-in table (update, prompt, channel login screens),
+    // then those added with AddScreenFactory. Null when none.
+    static ScreenFactory FindScreenFactory(unsigned int id);
+    // Adds (or, with null, removes) a native screen for an id the built-in table does not have
+    // (tools and tests). Built-in ids cannot be replaced.
+    static void AddScreenFactory(unsigned int id, ScreenFactory factory);
+
+    // The layout file's name.
+    static const char* const kLayoutFile;
+
+private:
+    XMainWnd* __FindScreen(unsigned int id);
+};

@@ -1,0 +1,94 @@
+// LayoutElementTable: what the layout format knows about each widget element (its attributes with
+// their types and which are required) and the function that builds it. CWndSysHelper::CreateXWindow
+// dispatches on the element name through this table, and the layout checker validates against it.
+//
+// Adding an element: write a builder `engine::Node* buildXxxElement(LayoutBuildContext&)` that
+// creates the widget, hands it to the autorelease pool, adds it to ctx.parent with ctx.zorder and
+// ctx.id, calls ctx.helper.CreateStockProperty (when the element has the stock attributes) and then
+// applies its own attributes; declare it below and put it in the table's entry for the element
+// (LayoutElementTable.cpp). An entry without a builder is a known element that this build cannot
+// create yet: building it fails like an unknown element.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+class CWndSysHelper;
+class TiXmlElement;
+class XWindow;
+namespace engine {
+class Node;
+}
+
+// The value types of the layout format.
+enum class LayoutValueType {
+    Int,        // decimal integer
+    Double,     // decimal number
+    Rect,       // "x,y,width,height"
+    Size,       // "width,height"
+    Point,      // "x,y"
+    Colour,     // "r,g,b", each 0-255
+    Image,      // image file name; empty = no image
+    ImageList,  // comma-separated image file names
+    Text,       // verbatim
+    List,       // comma-separated items
+    File,       // a file name that must exist (sprite-frame lists, fonts, animation files)
+    Presence,   // only its presence matters
+};
+
+// Attribute flags.
+enum : uint32_t {
+    kLayoutRequired = 0x1,      // the element is malformed without it
+    kLayoutRequiredWith = 0x2,  // required when the attribute named in `requiredWith` is present
+    kLayoutMustLoad = 0x4,      // an Image that must load, or the element is malformed
+    kLayoutPositive = 0x8,      // a number that must be greater than 0 (otherwise the default stays)
+};
+
+struct LayoutAttributeSpec {
+    const char* name;
+    LayoutValueType type;
+    uint32_t flags;
+    const char* requiredWith;  // with kLayoutRequiredWith
+};
+
+// Everything a builder gets. `id`, `zorder` and `zoom` are already read (zoom defaults to the
+// builder's current zoom).
+struct LayoutBuildContext {
+    CWndSysHelper& helper;
+    XWindow* parent;
+    TiXmlElement* element;
+    int id;
+    int zorder;
+    float zoom;
+};
+
+// Creates the element's node (added to ctx.parent) or returns null, abandoning the screen.
+using LayoutElementBuilder = engine::Node* (*)(LayoutBuildContext& ctx);
+
+struct LayoutElementSpec {
+    const char* name;
+    const LayoutAttributeSpec* attributes;  // the element's own attributes
+    size_t attributeCount;
+    bool stockAttributes;        // the stock attributes apply as well (own entries of the same name win)
+    bool containsWidgets;        // its child elements are widgets built into it
+    LayoutElementBuilder build;  // null: known element that this build cannot create
+};
+
+class LayoutElementTable {
+public:
+    // The entry for a widget element name, or null for a name outside the format.
+    static const LayoutElementSpec* find(const char* name);
+    // The stock attributes (every widget but `animate`).
+    static const LayoutElementSpec& stock();
+    // A main-window element (an XMainWnd screen).
+    static const LayoutElementSpec& mainWindow();
+    // A general-window element (an XGeneralWindow screen with a nine-piece background).
+    static const LayoutElementSpec& generalWindow();
+    // The nine piece attributes of a general window, in the order of XGeneralWindow's pieces.
+    static const char* const* generalWindowPieces();
+    // The attribute spec named `name` of `spec`, then of the stock attributes when `spec` has them.
+    static const LayoutAttributeSpec* attribute(const LayoutElementSpec& spec, const char* name);
+};
+
+// Builders of the elements built by the window system core.
+engine::Node* buildContainerElement(LayoutBuildContext& ctx);

@@ -1,0 +1,199 @@
+// Validation of layout elements against the element table. Messages name the element and the
+// attribute; the diagnostics add the file and the element's line.
+#include "GameClient/ui/LayoutValidator.h"
+
+#include <tinyxml.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "GameClient/ui/LayoutDiagnostics.h"
+#include "GameClient/ui/LayoutElementTable.h"
+#include "GameClient/ui/LayoutValues.h"
+#include "GameClient/ui/XGeneralWindow.h"
+
+namespace {
+
+std::string quoted(const char* text) {
+    return std::string("\"") + (text ? text : "") + "\"";
+}
+
+// Checks one present attribute's value. Returns false for a fatal problem.
+bool checkValue(const TiXmlElement* element, const LayoutAttributeSpec& spec, const char* value,
+                LayoutDiagnostics& diag) {
+    const std::string who = LayoutValidator::describe(element) + ": attribute " + quoted(spec.name) + ": ";
+    switch (spec.type) {
+        case LayoutValueType::Int: {
+            int v = 0;
+            LayoutValues::Result r = LayoutValues::readInt(value, &v);
+            if (r == LayoutValues::kUnreadable) {
+                diag.reportElement(element, who + quoted(value) + " is not a decimal integer");
+            } else if ((spec.flags & kLayoutPositive) && v <= 0) {
+                diag.reportElement(element, who + quoted(value) + " must be greater than 0");
+            }
+            return true;
+        }
+        case LayoutValueType::Double: {
+            double v = 0;
+            LayoutValues::Result r = LayoutValues::readDouble(value, &v);
+            if (r == LayoutValues::kUnreadable) {
+                diag.reportElement(element, who + quoted(value) + " is not a decimal number");
+            } else if ((spec.flags & kLayoutPositive) && !(v > 0)) {
+                diag.reportElement(element, who + quoted(value) + " must be greater than 0");
+            }
+            return true;
+        }
+        case LayoutValueType::Rect:
+        case LayoutValueType::Size:
+        case LayoutValueType::Point: {
+            float f[4] = {0, 0, 0, 0};
+            int count = spec.type == LayoutValueType::Rect ? 4 : 2;
+            if (LayoutValues::readFloats(value, f, count) == LayoutValues::kUnreadable) {
+                const char* form = spec.type == LayoutValueType::Rect   ? "\"x,y,width,height\""
+                                   : spec.type == LayoutValueType::Size ? "\"width,height\""
+                                                                        : "\"x,y\"";
+                diag.reportElement(element, who + quoted(value) + " is not of the form " + form);
+            }
+            return true;
+        }
+        case LayoutValueType::Colour: {
+            engine::Color3B c;
+            if (LayoutValues::readColour(value, &c) == LayoutValues::kUnreadable)
+                diag.reportElement(element, who + quoted(value) + " is not a colour \"r,g,b\" of 0-255");
+            return true;
+        }
+        case LayoutValueType::Image: {
+            if (!*value) return true;  // empty: no image
+            if (diag.imageSize(value, nullptr)) return true;
+            diag.reportElement(element, who + "image " + quoted(value) + " does not load");
+            return !(spec.flags & kLayoutMustLoad);
+        }
+        case LayoutValueType::ImageList: {
+            std::vector<std::string> items;
+            LayoutValues::readList(value, &items);
+            for (const std::string& item : items)
+                if (!diag.imageSize(item.c_str(), nullptr))
+                    diag.reportElement(element, who + "image " + quoted(item.c_str()) + " does not load");
+            return true;
+        }
+        case LayoutValueType::File:
+            if (*value && !diag.fileExists(value))
+                diag.reportElement(element, who + "file " + quoted(value) + " not found");
+            return true;
+        case LayoutValueType::Text:
+        case LayoutValueType::List:
+        case LayoutValueType::Presence:
+            return true;
+    }
+    return true;
+}
+
+bool checkAttribute(const TiXmlElement* element, const LayoutAttributeSpec& spec, LayoutDiagnostics& diag) {
+    const char* value = element->Attribute(spec.name);
+    if (value) return checkValue(element, spec, value, diag);
+    if (spec.flags & kLayoutRequired) {
+        diag.reportElement(element, LayoutValidator::describe(element) + ": missing required attribute " +
+                                        quoted(spec.name));
+        return false;
+    }
+    if ((spec.flags & kLayoutRequiredWith) && spec.requiredWith && element->Attribute(spec.requiredWith)) {
+        diag.reportElement(element, LayoutValidator::describe(element) + ": missing attribute " +
+                                        quoted(spec.name) + ", required with " + quoted(spec.requiredWith));
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string LayoutValidator::describe(const TiXmlElement* element) {
+    std::string text = "<";
+    text += element && element->Value() ? element->Value() : "";
+    if (const char* id = element ? element->Attribute("id") : nullptr) {
+        text += " id=";
+        text += id;
+    }
+    text += ">";
+    return text;
+}
+
+bool LayoutValidator::check(const TiXmlElement* element, const LayoutElementSpec& spec,
+                            LayoutDiagnostics& diag) {
+    if (!element) return false;
+    bool usable = true;
+    for (size_t i = 0; i < spec.attributeCount; ++i)
+        usable = checkAttribute(element, spec.attributes[i], diag) && usable;
+    if (spec.stockAttributes) {
+        const LayoutElementSpec& stock = LayoutElementTable::stock();
+        for (size_t i = 0; i < stock.attributeCount; ++i) {
+            const LayoutAttributeSpec& a = stock.attributes[i];
+            bool overridden = false;
+            for (size_t j = 0; j < spec.attributeCount && !overridden; ++j)
+                overridden = std::strcmp(spec.attributes[j].name, a.name) == 0;
+            if (!overridden) usable = checkAttribute(element, a, diag) && usable;
+        }
+    }
+    return usable;
+}
+
+bool LayoutValidator::checkMainWindow(const TiXmlElement* element, LayoutDiagnostics& diag) {
+    if (!element) return false;
+    bool usable = check(element, LayoutElementTable::mainWindow(), diag);
+    if (!element->Attribute("rect")) {
+        const char* src = element->Attribute("src");
+        // The size then comes from the background image; without one the screen has no size.
+        if (!src || !*src || !diag.imageSize(src, nullptr))
+            diag.reportElement(
+                element, describe(element) + ": no \"rect\" and no background image to take the size from");
+    }
+    return usable;
+}
+
+bool LayoutValidator::isGeneralWindowElement(const TiXmlElement* element) {
+    if (!element) return false;
+    const char* const* pieces = LayoutElementTable::generalWindowPieces();
+    for (int i = 0; i < 9; ++i)
+        if (element->Attribute(pieces[i])) return true;
+    return false;
+}
+
+bool LayoutValidator::checkGeneralWindow(const TiXmlElement* element, LayoutDiagnostics& diag) {
+    if (!element) return false;
+    if (!check(element, LayoutElementTable::generalWindow(), diag)) return false;
+    engine::Size image;
+    if (!diag.imageSize(element->Attribute("src"), &image)) return false;  // already reported
+    engine::Rect rect;
+    LayoutValues::rectAttribute(element, "rect", &rect);
+    bool usable = true;
+    if (!(rect.size.width >= 0 && rect.size.width <= kMaxGeneralWindowSide && rect.size.height >= 0 &&
+          rect.size.height <= kMaxGeneralWindowSide)) {
+        diag.reportElement(element, describe(element) + ": attribute \"rect\": window size must be 0 to " +
+                                        std::to_string(kMaxGeneralWindowSide));
+        usable = false;
+    }
+    const char* const* pieces = LayoutElementTable::generalWindowPieces();
+    engine::Rect piece[9];
+    for (int i = 0; i < 9; ++i) {
+        LayoutValues::rectAttribute(element, pieces[i], &piece[i]);
+        const engine::Rect& p = piece[i];
+        const int x = LayoutValues::truncate(p.origin.x), y = LayoutValues::truncate(p.origin.y);
+        const int w = LayoutValues::truncate(p.size.width), h = LayoutValues::truncate(p.size.height);
+        if (w <= 0 || h <= 0 || x < 0 || y < 0 || x + w > image.width || y + h > image.height) {
+            diag.reportElement(element, describe(element) + ": attribute " + quoted(pieces[i]) + ": piece " +
+                                            quoted(element->Attribute(pieces[i])) +
+                                            " is not an area inside the " +
+                                            std::to_string(LayoutValues::truncate(image.width)) + "x" +
+                                            std::to_string(LayoutValues::truncate(image.height)) + " image");
+            usable = false;
+        }
+    }
+    if (usable) {
+        const int64_t tiles = XGeneralWindow::CountBackgroundTiles(rect.size, image, piece);
+        if (tiles < 0 || tiles > kMaxBackgroundTiles) {
+            diag.reportElement(element, describe(element) + ": the background would need more than " +
+                                            std::to_string(kMaxBackgroundTiles) + " tiles");
+            usable = false;
+        }
+    }
+    return usable;
+}

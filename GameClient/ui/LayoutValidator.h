@@ -1,0 +1,35 @@
+// LayoutValidator: checks one layout element against its entry of the element table and reports
+// every problem (missing required attribute, unreadable number, image that does not load, missing
+// file) to a LayoutDiagnostics, one report each. The builder runs it before creating an element; the
+// checker runs it over whole files without building anything.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+class LayoutDiagnostics;
+class TiXmlElement;
+struct LayoutElementSpec;
+
+class LayoutValidator {
+public:
+    // Checks `element`'s attributes against `spec` (and the stock attributes when `spec` has them).
+    // Returns false when the element is malformed and must not be built: a required attribute is
+    // missing or an image that must load does not. Unreadable values and images that do not load
+    // are reported but leave the element buildable (the format's defaults apply).
+    static bool check(const TiXmlElement* element, const LayoutElementSpec& spec, LayoutDiagnostics& diag);
+    // A main-window element: the attributes, and that it has a rect or a background that loads.
+    static bool checkMainWindow(const TiXmlElement* element, LayoutDiagnostics& diag);
+    // A general-window element: the attributes, then the nine pieces against the image (each
+    // non-empty and inside it) and the window size (the tiled background stays within bounds).
+    static bool checkGeneralWindow(const TiXmlElement* element, LayoutDiagnostics& diag);
+    // True when the screen element describes a general window (it carries piece attributes).
+    static bool isGeneralWindowElement(const TiXmlElement* element);
+
+    // "<name id=N>" for messages about `element`.
+    static std::string describe(const TiXmlElement* element);
+
+    // Largest window side and number of background tiles a general window may need.
+    static constexpr int kMaxGeneralWindowSide = 16384;
+    static constexpr int64_t kMaxBackgroundTiles = 16384;
+};

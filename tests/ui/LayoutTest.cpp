@@ -1,0 +1,504 @@
+// The layout file and the builder: attribute reading rules, the XML parser, CreateWnd and the
+// main-window building protocol, stock and main-window properties, zoom inheritance, abandoned and
+// malformed screens (one log line per problem) and the whole-file checker.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "GameClient/shell/CGlobalClient.h"
+#include "GameClient/ui/CWndMgr.h"
+#include "GameClient/ui/CWndSysHelper.h"
+#include "GameClient/ui/CXmlParser.h"
+#include "GameClient/ui/LayoutChecker.h"
+#include "GameClient/ui/LayoutDiagnostics.h"
+#include "GameClient/ui/LayoutValues.h"
+#include "GameClient/ui/XContainer.h"
+#include "GameClient/ui/XGeneralWindow.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/resources/FileUtils.h"
+#include "engine/resources/SpriteFrameCache.h"
+#include "engine/scene/Sprite.h"
+#include "support/DirectorFixture.h"
+#include "support/LogCapture.h"
+#include "ui/UiTestSupport.h"
+
+namespace {
+
+using R = LayoutValues::Result;
+
+TEST(LayoutValuesTest, IntegersAndNumbers) {
+    struct Case {
+        const char* text;
+        R result;
+        int value;  // what is stored, starting from 7
+    } ints[] = {
+        {nullptr, R::kMissing, 7},     {"12", R::kClean, 12},
+        {" -3 ", R::kClean, -3},       {"+4", R::kClean, 4},
+        {"12abc", R::kUnreadable, 12}, {"abc", R::kUnreadable, 7},
+        {"", R::kUnreadable, 7},       {"99999999999", R::kUnreadable, 7},
+        {"0x10", R::kUnreadable, 0},
+    };
+    for (const Case& c : ints) {
+        int value = 7;
+        EXPECT_EQ(LayoutValues::readInt(c.text, &value), c.result) << (c.text ? c.text : "(null)");
+        EXPECT_EQ(value, c.value) << (c.text ? c.text : "(null)");
+    }
+    struct DoubleCase {
+        const char* text;
+        R result;
+        double value;
+    } doubles[] = {
+        {"2", R::kClean, 2},           {"0.5", R::kClean, 0.5},    {"1e2", R::kClean, 100},
+        {"1.5x", R::kUnreadable, 1.5}, {"nan", R::kUnreadable, 7}, {"inf", R::kUnreadable, 7},
+        {"x", R::kUnreadable, 7},
+    };
+    for (const DoubleCase& c : doubles) {
+        double value = 7;
+        EXPECT_EQ(LayoutValues::readDouble(c.text, &value), c.result) << c.text;
+        EXPECT_DOUBLE_EQ(value, c.value) << c.text;
+    }
+}
+
+TEST(LayoutValuesTest, RectanglesColoursAndLists) {
+    struct Case {
+        const char* text;
+        R result;
+        engine::Rect rect;
+    } rects[] = {
+        {"1,2,3,4", R::kClean, {1, 2, 3, 4}},
+        {"1.5, 2.5,3,4", R::kClean, {1.5f, 2.5f, 3, 4}},  // blanks before a number are fine
+        {"1,2,3", R::kUnreadable, {1, 2, 3, 0}},          // missing fields stay 0
+        {"1 ,2,3,4", R::kUnreadable, {1, 0, 0, 0}},       // a field stops at the first misfit
+        {"1,2,x,4", R::kUnreadable, {1, 2, 0, 0}},
+        {"1,2,3,4,5", R::kUnreadable, {1, 2, 3, 4}},
+        {"nan,2,3,4", R::kUnreadable, {0, 0, 0, 0}},
+    };
+    for (const Case& c : rects) {
+        engine::Rect rect(9, 9, 9, 9);
+        float f[4] = {0, 0, 0, 0};
+        EXPECT_EQ(LayoutValues::readFloats(c.text, f, 4), c.result) << c.text;
+        rect = engine::Rect(f[0], f[1], f[2], f[3]);
+        EXPECT_EQ(rect, c.rect) << c.text;
+    }
+    engine::Color3B colour;
+    EXPECT_EQ(LayoutValues::readColour("10,20,30", &colour), R::kClean);
+    EXPECT_EQ(colour, engine::Color3B(10, 20, 30));
+    EXPECT_EQ(LayoutValues::readColour("300,-1,5", &colour), R::kUnreadable);  // clamped, not wrapped
+    EXPECT_EQ(colour, engine::Color3B(255, 0, 5));
+    EXPECT_EQ(LayoutValues::readColour("10,20", &colour), R::kUnreadable);
+    EXPECT_EQ(colour, engine::Color3B(10, 20, 0));
+
+    std::vector<std::string> items;
+    EXPECT_EQ(LayoutValues::readList("a,,b,", &items), R::kClean);
+    EXPECT_EQ(items, (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(LayoutValues::readList(",", &items), R::kClean);
+    EXPECT_TRUE(items.empty());
+}
+
+class XmlParserTest : public ::testing::Test {
+protected:
+    void SetUp() override { useUiResources(); }
+};
+
+TEST_F(XmlParserTest, LoadingAndLookups) {
+    CXmlParser parser;
+    EXPECT_EQ(parser.GetRootNode(), nullptr);
+    {
+        LogCapture log;
+        EXPECT_EQ(parser.GetNodeByProp("id", "806"), nullptr);
+        EXPECT_EQ(log.count("read root node error"), 1);
+    }
+    ASSERT_TRUE(parser.LoadXmlFile("download/window.xml", TIXML_ENCODING_UTF8));
+    TiXmlElement* first = parser.GetRootNode()->FirstChildElement();
+    EXPECT_TRUE(parser.LoadXmlFile("clean.xml", TIXML_ENCODING_UTF8));  // already holding one: kept
+    EXPECT_EQ(parser.GetRootNode()->FirstChildElement(), first);
+    EXPECT_STREQ(parser.GetRootNode()->Value(), "windows");
+
+    EXPECT_EQ(parser.GetNodeByProp("id", "806"), first);
+    EXPECT_STREQ(parser.GetNodeByProp("id", "807")->Attribute("caption"), "dialog");
+    EXPECT_EQ(parser.GetNodeByProp("id", "80"), nullptr);  // compared as text
+    EXPECT_EQ(parser.GetNodeByProp("id", 807.0), first->NextSiblingElement());
+    EXPECT_EQ(parser.GetNodeByProp("caption", "dialog"), first->NextSiblingElement());
+    EXPECT_EQ(parser.GetNodeByProp(nullptr, "x"), nullptr);
+    EXPECT_EQ(parser.GetNodeByProp("id", static_cast<const char*>(nullptr)), nullptr);
+
+    EXPECT_TRUE(parser.UnLoad());
+    EXPECT_FALSE(parser.UnLoad());
+    EXPECT_FALSE(parser.LoadXmlFile("no/such/file.xml", TIXML_ENCODING_UTF8));
+    EXPECT_EQ(parser.GetRootNode(), nullptr);
+}
+
+TEST_F(XmlParserTest, NumericLookupCarriesTheLastNumberOver) {
+    CXmlParser parser;
+    ASSERT_TRUE(parser.Parse("<r><a n='1'/><b/></r>", TIXML_ENCODING_UTF8));
+    // <b> has no n: it is compared with the 1 read from <a>, so nothing matches 0.
+    EXPECT_EQ(parser.GetNodeByProp("n", 0.0), nullptr);
+    EXPECT_STREQ(parser.GetNodeByProp("n", 1.0)->Value(), "a");
+    ASSERT_TRUE(parser.UnLoad());
+    ASSERT_TRUE(parser.Parse("<r><a/><b n='1'/></r>", TIXML_ENCODING_UTF8));
+    EXPECT_STREQ(parser.GetNodeByProp("n", 0.0)->Value(), "a");  // nothing read yet: 0
+}
+
+TEST_F(XmlParserTest, TextsAndBuilding) {
+    CXmlParser parser;
+    ASSERT_TRUE(parser.Parse("<cfg><ip>1.2.3.4</ip><empty/><ip>5.6.7.8</ip></cfg>", 1));
+    EXPECT_STREQ(parser.GetNodeTextByName("ip"), "1.2.3.4");
+    EXPECT_EQ(parser.GetNodeTextByName("empty"), nullptr);
+    EXPECT_EQ(parser.GetNodeTextByName("none"), nullptr);
+    EXPECT_EQ(parser.getNodeText("ip"), "1.2.3.4");
+    EXPECT_EQ(parser.getNodeText(""), "");
+
+    parser.createDoc();
+    TiXmlElement* root = parser.addChildNode("root");
+    TiXmlElement* child = parser.addChildNode(root, "child");
+    ASSERT_TRUE(root && child);
+    EXPECT_EQ(parser.GetRootNode(), root);
+    EXPECT_EQ(root->FirstChildElement("child"), child);
+    // A node may not join the tree twice, nor become its own ancestor.
+    parser.addChild(child, root);
+    EXPECT_EQ(root->Parent(), parser.GetDocument());
+    auto* loose = new TiXmlElement("loose");
+    parser.addChild(child, loose);
+    EXPECT_EQ(loose->Parent(), child);
+    parser.addChild(root, loose);
+    EXPECT_EQ(loose->Parent(), child);
+    EXPECT_EQ(parser.addChildNode(nullptr, "x"), nullptr);
+}
+
+TEST_F(XmlParserTest, MalformedAndDeeplyNestedTextsAreRefused) {
+    CXmlParser parser;
+    {
+        LogCapture log;
+        EXPECT_FALSE(parser.LoadXmlFile("malformed/not_well_formed.xml", TIXML_ENCODING_UTF8));
+        EXPECT_EQ(log.count("not_well_formed.xml:"), 1);
+    }
+    EXPECT_EQ(parser.GetRootNode(), nullptr);
+    std::string deep;
+    for (int i = 0; i < 600; ++i) deep += "<a x='>'>";
+    for (int i = 0; i < 600; ++i) deep += "</a>";
+    {
+        LogCapture log;
+        EXPECT_FALSE(parser.Parse(deep.c_str(), 1));
+        EXPECT_TRUE(log.contains("nested deeper than 512"));
+    }
+    // A broken UTF-8 sequence would make the parser read past the text: refused for UTF-8, read
+    // byte by byte when the encoding is unknown.
+    const char* broken = "<a>\n<b c='\xE4\xB8'/></a>";
+    {
+        LogCapture log;
+        EXPECT_FALSE(parser.Parse(broken, TIXML_ENCODING_UTF8));
+        EXPECT_TRUE(log.contains("(text):2: not valid UTF-8"));
+    }
+    EXPECT_TRUE(parser.Parse(broken, TIXML_ENCODING_UNKNOWN));
+    EXPECT_TRUE(parser.UnLoad());
+    EXPECT_TRUE(parser.Parse("<a b='\xE4\xB8\xAD\xE6\x96\x87'/>", TIXML_ENCODING_UTF8));
+    EXPECT_STREQ(parser.GetRootNode()->Attribute("b"), "\xE4\xB8\xAD\xE6\x96\x87");
+    EXPECT_EQ(CXmlParser::InvalidUtf8Line("ok\n\n\xC0\x80"), 3);  // overlong forms are broken too
+    EXPECT_EQ(CXmlParser::NestingDepth("<a><!-- <b> --><c/><d>x</d></a>"), 2);
+    EXPECT_EQ(CXmlParser::NestingDepth("<?xml version='1.0'?><a b='<c>'><![CDATA[<d>]]></a>"), 1);
+}
+
+// CreateWnd and the builder over tests/data/ui/download/window.xml.
+class BuilderTest : public DirectorFixture {
+protected:
+    void SetUp() override {
+        DirectorFixture::SetUp();
+        useUiResources();
+        for (unsigned id : {806u, 807u, 808u, 809u, 812u})
+            CWndMgr::AddScreenFactory(id, []() -> XMainWnd* { return new XMainWnd(); });
+        desktop = manager.CreateDesktop();
+        desktop->retain();
+    }
+    void TearDown() override {
+        desktop->release();
+        engine::AutoreleasePool::instance().drain();
+        engine::SpriteFrameCache::instance().removeSpriteFrames();
+        DirectorFixture::TearDown();
+    }
+    XWindow* child(XWindow* parent, int id) { return parent ? parent->FindWindowByID(id) : nullptr; }
+
+    CWndMgr manager;
+    XDesktop* desktop = nullptr;
+};
+
+TEST_F(BuilderTest, CreateWndBuildsTheScreenOnce) {
+    XMainWnd* screen = manager.CreateWnd(806);
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->getParent(), desktop);
+    EXPECT_EQ(screen->getTag(), 806);
+    EXPECT_STREQ(screen->GetWindowText(), "prompt");
+    EXPECT_EQ(screen->GetWindowRect(), engine::Rect(0, 0, 1280, 720));
+    EXPECT_TRUE(screen->IsEnabled());
+    EXPECT_EQ(screen->GetPlistName(), "frames/frames.plist");
+    EXPECT_NE(engine::SpriteFrameCache::instance().findSpriteFrame("ui_frame_a.png"), nullptr);
+    EXPECT_EQ(manager.CreateWnd(806), screen);  // the open one, nothing new
+    EXPECT_EQ(desktop->getChildrenCount(), 1u);
+    engine::AutoreleasePool::instance().drain();
+    EXPECT_EQ(screen->referenceCount(), 1u);  // the desktop owns it
+}
+
+TEST_F(BuilderTest, StockPropertiesUnderEnabledAndDisabledParents) {
+    XMainWnd* screen = manager.CreateWnd(806);
+    ASSERT_NE(screen, nullptr);
+    XWindow* group = child(screen, 1);
+    ASSERT_NE(group, nullptr);
+    EXPECT_NE(dynamic_cast<XContainer*>(group), nullptr);
+    EXPECT_EQ(group->getZOrder(), 2);
+    EXPECT_EQ(group->GetWindowRect(), engine::Rect(100, 100, 400, 300));
+    // A container is marked enabled once its children are built, whatever its own "enabled".
+    EXPECT_TRUE(child(group, 12)->IsEnabled());
+    EXPECT_TRUE(child(screen, 2)->IsEnabled());
+
+    EXPECT_FALSE(child(screen, 3)->isVisible());
+    XWindow* pictured = child(screen, 4);
+    ASSERT_NE(pictured->GetBackGroundBitmap(), nullptr);
+    EXPECT_EQ(pictured->GetWindowRect(), engine::Rect(0, 0, 40, 20));  // the image's size without a rect
+    EXPECT_STREQ(child(screen, 5)->GetWindowText(), "hello");
+}
+
+TEST_F(BuilderTest, EnabledIsReadOnlyUnderAnEnabledParent) {
+    XWindow* parent = XWindow::create();
+    XWindow* widget = XWindow::create();
+    parent->addChild(widget);
+    TiXmlElement element("widget");
+    element.SetAttribute("enabled", "0");
+    g_WndSysHelper.CreateStockProperty(widget, &element);
+    EXPECT_FALSE(widget->IsEnabled());
+    parent->SetWndTraits(XWT_ENABLED, 0);
+    g_WndSysHelper.CreateStockProperty(widget, &element);
+    EXPECT_TRUE(widget->IsEnabled());  // under a disabled parent a widget is always marked enabled
+    element.SetAttribute("enabled", "1");
+    g_WndSysHelper.CreateStockProperty(widget, &element);
+    EXPECT_TRUE(widget->IsEnabled());
+    // Without a window parent nothing is applied.
+    XWindow* orphan = XWindow::create();
+    element.SetAttribute("visible", "0");
+    g_WndSysHelper.CreateStockProperty(orphan, &element);
+    EXPECT_TRUE(orphan->isVisible());
+}
+
+TEST_F(BuilderTest, ZoomIsInheritedFromTheMainWindow) {
+    ASSERT_NE(manager.CreateWnd(806), nullptr);
+    EXPECT_FLOAT_EQ(g_WndSysHelper.GetZoom(), 2.0f);
+    CXmlParser parser;
+    ASSERT_TRUE(parser.LoadXmlFile(CWndMgr::kLayoutFile, 1));
+    TiXmlElement* element = parser.GetNodeByProp("id", "806");
+    TiXmlElement* inheriting = element->FirstChildElement();  // container 1: no zoom of its own
+    TiXmlElement* own = inheriting->NextSiblingElement()->NextSiblingElement();  // container 3: zoom 4
+    EXPECT_FLOAT_EQ(g_WndSysHelper.ZoomOf(inheriting), 2.0f);
+    EXPECT_FLOAT_EQ(g_WndSysHelper.ZoomOf(own), 4.0f);
+    ASSERT_NE(manager.CreateWnd(807), nullptr);  // no zoom: back to 1
+    EXPECT_FLOAT_EQ(g_WndSysHelper.GetZoom(), 1.0f);
+}
+
+TEST_F(BuilderTest, MainWindowSizeFromItsBackground) {
+    XMainWnd* screen = manager.CreateWnd(808);
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->GetWindowRect(), engine::Rect(0, 0, 64, 32));
+    EXPECT_EQ(screen->GetBackGroundBitmap()->getPosition(), engine::Point(32, 16));
+}
+
+TEST_F(BuilderTest, UnknownIdsAndMissingPieces) {
+    LogCapture log;
+    EXPECT_EQ(manager.CreateWnd(900), nullptr);
+    EXPECT_EQ(log.count("unknown window id is 900"), 1);
+    EXPECT_EQ(manager.CreateWnd(812), nullptr);  // a native screen without an element
+    EXPECT_EQ(desktop->getChildrenCount(), 0u);
+    EXPECT_TRUE(manager.Create());
+
+    engine::FileUtils::instance().setSearchPaths({"malformed/"});
+    engine::FileUtils::instance().purgeCachedEntries();
+    EXPECT_EQ(manager.CreateWnd(806), nullptr);  // no layout file there
+    EXPECT_FALSE(manager.Create());
+}
+
+TEST_F(BuilderTest, NoDesktopNoScreen) {
+    desktop->release();
+    engine::AutoreleasePool::instance().drain();
+    ASSERT_EQ(XDesktop::GetInstance(), nullptr);
+    EXPECT_EQ(manager.CreateWnd(806), nullptr);
+    desktop = XDesktop::Create();
+    desktop->retain();
+}
+
+TEST_F(BuilderTest, AnUnknownElementAbandonsTheScreenAndKeepsWhatWasBuilt) {
+    LogCapture log;
+    EXPECT_EQ(manager.CreateWnd(809), nullptr);
+    ASSERT_EQ(log.count("unknown element"), 1);
+    EXPECT_TRUE(log.contains("download/window.xml:21: unknown element <gizmo id=21>"));
+    auto* screen = dynamic_cast<XMainWnd*>(desktop->getChildByTag(809));
+    ASSERT_NE(screen, nullptr);  // it stays on the desktop
+    EXPECT_NE(child(screen, 1), nullptr);
+    EXPECT_NE(child(screen, 2), nullptr);
+    EXPECT_EQ(child(screen, 3), nullptr);  // nothing after the failure
+    EXPECT_EQ(manager.CreateWnd(809), screen);
+}
+
+TEST_F(BuilderTest, CloseShowAndEvents) {
+    XMainWnd* screen = manager.CreateWnd(807);
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(manager.ShowWnd(807, 0), 0);
+    EXPECT_FALSE(screen->isVisible());
+    manager.ShowWnd(807, 1);
+    EXPECT_TRUE(screen->isVisible());
+
+    // The floating-message path: an event with a text and a value reaches screen 98 intact.
+    RecordingMainWnd* floating = RecordingMainWnd::create(desktop, WND_FLOATMSG, engine::Rect());
+    const std::string text = "level up";
+    manager.OnEvent(WND_FLOATMSG, WM_FLOATMSG, reinterpret_cast<uintptr_t>(text.c_str()), 3);
+    manager.OnEvent(555, WM_FLOATMSG, 0, 0);  // no such screen: nothing
+    EXPECT_EQ(floating->events, std::vector<std::string>({"1:level up:3"}));
+    // The global client's FloatMsg takes the same path; only type 1 does anything.
+    g_GlobalClient.FloatMsg(1, "gold +5", 5);
+    g_GlobalClient.FloatMsg(2, "ignored", 1);
+    EXPECT_EQ(floating->events, std::vector<std::string>({"1:level up:3", "1:gold +5:5"}));
+    EXPECT_EQ(g_GlobalClient.GetDeskTop(), manager.GetDesktop());
+
+    EXPECT_EQ(manager.CloseWnd(807), 1);
+    EXPECT_EQ(manager.CloseWnd(807), 0);
+    EXPECT_EQ(desktop->getChildByTag(807), nullptr);
+    EXPECT_FALSE(manager.IsWindowOpened(98));
+    EXPECT_EQ(manager.OnMessage(1, 2, 3), 0);
+}
+
+// Collects the builder's problems instead of logging them.
+class CollectingDiagnostics : public LayoutDiagnostics {
+public:
+    std::vector<std::string> lines;
+
+protected:
+    void write(const std::string& file, int line, const std::string& message) override {
+        const size_t slash = file.find_last_of('/');
+        lines.push_back(file.substr(slash + 1) + ":" + std::to_string(line) + ": " + message);
+    }
+};
+
+class MalformedLayoutTest : public BuilderTest {
+protected:
+    void SetUp() override {
+        BuilderTest::SetUp();
+        ASSERT_TRUE(parser.LoadXmlFile("malformed/problems.xml", 1));
+        g_WndSysHelper.SetDiagnostics(&problems);
+    }
+    void TearDown() override {
+        g_WndSysHelper.SetDiagnostics(nullptr);
+        BuilderTest::TearDown();
+    }
+    CXmlParser parser;
+    CollectingDiagnostics problems;
+};
+
+TEST_F(MalformedLayoutTest, EveryProblemOfAScreenIsReportedOnce) {
+    XMainWnd* screen = XMainWnd::create();
+    EXPECT_FALSE(screen->Create(&g_WndSysHelper, desktop, parser.GetNodeByProp("id", "1")));
+    EXPECT_EQ(
+        problems.lines,
+        (std::vector<std::string>{
+            "problems.xml:5: <container id=2>: attribute \"zorder\": \"front\" is not a decimal integer",
+            "problems.xml:6: <container id=3>: attribute \"rect\": \"0,0,wide,100\" is not of the form "
+            "\"x,y,width,height\"",
+            "problems.xml:6: <container id=3>: attribute \"visible\": \"yes\" is not a decimal integer",
+            "problems.xml:7: <container id=4>: attribute \"src\": image \"img/missing.png\" does not load",
+            "problems.xml:8: <container id=5>: attribute \"src\": image \"img/corrupt.png\" does not load",
+            "problems.xml:9: unknown element <widget id=6>",
+        }));
+    // What was readable was built with the format's defaults; nothing after the unknown element.
+    EXPECT_EQ(child(screen, 2)->getZOrder(), 0);
+    EXPECT_EQ(child(screen, 3)->GetWindowRect(), engine::Rect(0, 0, 0, 0));
+    EXPECT_TRUE(child(screen, 3)->isVisible());
+    EXPECT_EQ(child(screen, 4)->GetBackGroundBitmap(), nullptr);
+    EXPECT_EQ(child(screen, 7), nullptr);
+}
+
+TEST_F(MalformedLayoutTest, MalformedGeneralWindowsAreRefusedWithoutABackground) {
+    XGeneralWindow* missingPiece = XGeneralWindow::create();
+    EXPECT_FALSE(missingPiece->Create(&g_WndSysHelper, desktop, parser.GetNodeByProp("id", "3")));
+    XGeneralWindow* badPieces = XGeneralWindow::create();
+    EXPECT_FALSE(badPieces->Create(&g_WndSysHelper, desktop, parser.GetNodeByProp("id", "4")));
+    EXPECT_EQ(
+        problems.lines,
+        (std::vector<std::string>{
+            "problems.xml:13: <general id=3>: missing required attribute \"centre\"",
+            "problems.xml:17: <general id=4>: attribute \"down\": piece \"10,20,10,0\" is not an area "
+            "inside the 30x30 image",
+            "problems.xml:17: <general id=4>: attribute \"centre\": piece \"25,25,10,10\" is not an area "
+            "inside the 30x30 image",
+        }));
+    EXPECT_EQ(missingPiece->getChildrenCount(), 0u);
+    EXPECT_EQ(badPieces->getChildrenCount(), 0u);
+}
+
+TEST_F(MalformedLayoutTest, ScreenProblemsAndDefaults) {
+    XMainWnd* screen = XMainWnd::create();
+    EXPECT_TRUE(screen->Create(&g_WndSysHelper, desktop, parser.GetNodeByProp("id", "2")));
+    EXPECT_EQ(problems.lines.size(), 3u);
+    EXPECT_FLOAT_EQ(g_WndSysHelper.GetZoom(), 1.0f);  // zoom 0 is refused: the default stays
+    EXPECT_EQ(screen->GetWindowRect(), engine::Rect(0, 0, 0, 0));
+}
+
+// Runs the checker into a temporary file and returns its lines.
+std::vector<std::string> checkerLines(const std::string& path, int* result) {
+    std::FILE* out = std::tmpfile();
+    *result = checkLayoutFile(path.c_str(), out);
+    std::rewind(out);
+    std::vector<std::string> lines;
+    char buffer[1024];
+    while (std::fgets(buffer, sizeof buffer, out)) {
+        std::string line(buffer);
+        if (!line.empty() && line.back() == '\n') line.pop_back();
+        lines.push_back(line);
+    }
+    std::fclose(out);
+    return lines;
+}
+
+TEST_F(XmlParserTest, CheckerReportsEveryProblemOfEveryScreen) {
+    const std::string path = uiDataPath("malformed/problems.xml");
+    int result = 0;
+    std::vector<std::string> lines = checkerLines(path, &result);
+    EXPECT_EQ(result, 1);
+    const std::vector<std::string> expected = {
+        ":5: <container id=2>: attribute \"zorder\": \"front\" is not a decimal integer",
+        ":6: <container id=3>: attribute \"rect\": \"0,0,wide,100\" is not of the form \"x,y,width,height\"",
+        ":6: <container id=3>: attribute \"visible\": \"yes\" is not a decimal integer",
+        ":7: <container id=4>: attribute \"src\": image \"img/missing.png\" does not load",
+        ":8: <container id=5>: attribute \"src\": image \"img/corrupt.png\" does not load",
+        ":9: unknown element <widget id=6>",
+        ":12: <screen id=2>: attribute \"zoom\": \"0\" must be greater than 0",
+        ":12: <screen id=2>: attribute \"plist\": file \"frames/missing.plist\" not found",
+        ":12: <screen id=2>: no \"rect\" and no background image to take the size from",
+        ":13: <general id=3>: missing required attribute \"centre\"",
+        ":17: <general id=4>: attribute \"down\": piece \"10,20,10,0\" is not an area inside the 30x30 image",
+        ":17: <general id=4>: attribute \"centre\": piece \"25,25,10,10\" is not an area inside the 30x30 "
+        "image",
+        ":21: <screen id=1>: screen id 1 is already used at line 3; only that one can be opened",
+    };
+    ASSERT_EQ(lines.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(lines[i], path + expected[i]);
+}
+
+TEST_F(XmlParserTest, CheckerOnCleanBrokenAndMissingFiles) {
+    int result = -1;
+    EXPECT_TRUE(checkerLines(uiDataPath("clean.xml"), &result).empty());
+    EXPECT_EQ(result, 0);
+
+    const std::string broken = uiDataPath("malformed/not_well_formed.xml");
+    std::vector<std::string> lines = checkerLines(broken, &result);
+    EXPECT_EQ(result, 1);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].rfind(broken + ":", 0), 0u) << lines[0];
+
+    lines = checkerLines("/no/such/layout.xml", &result);
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(lines, std::vector<std::string>({"/no/such/layout.xml:0: cannot read the file"}));
+
+    // The test layout names an element this build does not have.
+    lines = checkerLines(uiDataPath("download/window.xml"), &result);
+    EXPECT_EQ(result, 1);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find(":21: unknown element <gizmo id=21>"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,265 @@
+// The window system seen from Lua: tap handler arguments and results, touch handlers of screens,
+// handler replacement, and the binding of the window classes, the builder and the XML parser.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "GameClient/binding/ClientBinding.h"
+#include "GameClient/ui/CMyTouchScriptHandlerEntry.h"
+#include "GameClient/ui/CWndMgr.h"
+#include "GameClient/ui/XDesktop.h"
+#include "GameClient/ui/XMainWnd.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/input/Touch.h"
+#include "support/DirectorFixture.h"
+#include "support/LogCapture.h"
+#include "support/LuaRunner.h"
+#include "ui/UiTestSupport.h"
+
+namespace {
+
+class WindowScriptTest : public DirectorFixture {
+protected:
+    void SetUp() override {
+        DirectorFixture::SetUp();
+        useUiResources();
+        registerClientBinding();
+        lua = std::make_unique<LuaRunner>();
+        desktop = XDesktop::Create();
+        desktop->retain();
+        touch = new engine::Touch();
+    }
+    void TearDown() override {
+        touch->release();
+        desktop->release();
+        engine::AutoreleasePool::instance().drain();
+        lua.reset();
+        DirectorFixture::TearDown();
+    }
+    // Makes `object` the script global `name`.
+    void expose(engine::Ref* object, const char* type, const char* name) {
+        lua->engine()->pushObject(object, type);
+        lua_setglobal(lua->state(), name);
+    }
+    engine::Touch* at(float x, float y) {
+        const engine::Point view = director().convertToUI(engine::Point(x, y));
+        touch->setTouchInfo(1, view.x, view.y);
+        return touch;
+    }
+
+    std::unique_ptr<LuaRunner> lua;
+    XDesktop* desktop = nullptr;
+    engine::Touch* touch = nullptr;
+};
+
+TEST_F(WindowScriptTest, TapHandlerResultsDecideWhetherTheChildSeesTheTap) {
+    struct Case {
+        const char* body;
+        bool childTold;
+    } cases[] = {
+        {"return true", false}, {"return 1", false}, {"return 2.5", false},  {"return 0", true},
+        {"return false", true}, {"", true},          {"return 'yes'", true}, {"error('boom')", true},
+    };
+    for (const Case& c : cases) {
+        XWindow* root = XWindow::create();
+        root->setTag(42);
+        root->SetWindowPos(engine::Rect(0, 0, 400, 400));
+        RecordingWindow* child = RecordingWindow::create(root, 1, engine::Rect(0, 0, 100, 100));
+        expose(root, "XWindow", "root");
+        ASSERT_TRUE(lua->run(std::string("seen = nil; root:registerScriptTapHandler(function(id, w) "
+                                         "seen = {id = id, kind = tolua.type(w), same = (w == root)} ") +
+                             c.body + " end)"));
+        LogCapture log;
+        root->OnTouchBegan(at(10, 10), nullptr);
+        EXPECT_TRUE(root->OnTouchEnded(at(10, 10), nullptr));
+        EXPECT_EQ(child->counts.ended, c.childTold ? 1 : 0) << c.body;
+        EXPECT_EQ(lua->number("seen.id"), 42) << c.body;
+        EXPECT_EQ(lua->text("seen.kind"), "XWindow");
+        EXPECT_TRUE(lua->truth("seen.same"));
+        if (std::string(c.body).find("error") != std::string::npos) {
+            EXPECT_TRUE(log.contains("boom"));
+        }
+        engine::AutoreleasePool::instance().drain();
+    }
+}
+
+TEST_F(WindowScriptTest, ClickTargetWinsAndCancelSkipsTheTapHandler) {
+    XWindow* root = XWindow::create();
+    root->retain();
+    root->SetWindowPos(engine::Rect(0, 0, 400, 400));
+    RecordingWindow* target = RecordingWindow::create(nullptr, 9, engine::Rect());
+    target->retain();
+    expose(root, "XWindow", "root");
+    ASSERT_TRUE(lua->run("taps = 0; root:registerScriptTapHandler(function() taps = taps + 1 end)"));
+
+    root->OnTouchBegan(at(10, 10), nullptr);
+    root->OnTouchCancelled(at(10, 10), nullptr);
+    EXPECT_EQ(lua->number("taps"), 0);  // never on cancel
+    root->OnTouchBegan(at(10, 10), nullptr);
+    root->OnTouchEnded(at(10, 10), nullptr);
+    EXPECT_EQ(lua->number("taps"), 1);
+
+    root->SetClickHandler(target, xwindow_click_selector(RecordingWindow::onClick));
+    root->OnTouchBegan(at(10, 10), nullptr);
+    root->OnTouchEnded(at(10, 10), nullptr);
+    EXPECT_EQ(lua->number("taps"), 1);  // the click target takes the tap
+    EXPECT_EQ(target->clicks.size(), 1u);
+    target->release();
+    root->release();
+}
+
+TEST_F(WindowScriptTest, RegisteringATapHandlerAgainReleasesTheFirst) {
+    XWindow* root = XWindow::create();
+    root->retain();
+    expose(root, "XWindow", "root");
+    const int before = lua->engine()->getStack()->handlerCount();
+    ASSERT_TRUE(lua->run("root:registerScriptTapHandler(function() end)"));
+    const int first = root->getScriptTapHandler();
+    EXPECT_GT(first, 0);
+    LogCapture log;
+    ASSERT_TRUE(lua->run("root:registerScriptTapHandler(function() end)"));
+    EXPECT_NE(root->getScriptTapHandler(), first);
+    EXPECT_FALSE(lua->engine()->getStack()->hasHandler(first));
+    EXPECT_EQ(lua->engine()->getStack()->handlerCount(), before + 1);
+    EXPECT_TRUE(log.contains("tap handler " + std::to_string(first) + " removed"));
+    EXPECT_EQ(lua->number("root:getScriptTapHandler()"), root->getScriptTapHandler());
+    root->release();  // destruction releases the second one too
+    engine::AutoreleasePool::instance().drain();
+    EXPECT_EQ(lua->engine()->getStack()->handlerCount(), before);
+}
+
+TEST_F(WindowScriptTest, ScreenTouchHandlerSeesEveryPhaseButCancel) {
+    RecordingMainWnd* screen = RecordingMainWnd::create(desktop, 3, engine::Rect(0, 0, 1280, 720));
+    RecordingWindow* button = RecordingWindow::create(screen, 1, engine::Rect(100, 100, 100, 100));
+    desktop->SetActiveWindow(screen);
+    expose(screen, "XMainWnd", "screen");
+    ASSERT_TRUE(
+        lua->run("calls = {}; screen:registerScriptTouchHandler(function(event, x, y) "
+                 "calls[#calls + 1] = event .. ' ' .. x .. ' ' .. y; return true end)"));
+    EXPECT_TRUE(screen->OnTouchBegan(at(150, 120), nullptr));
+    screen->OnTouchMove(at(160, 130), nullptr);
+    screen->OnTouchEnded(at(160, 130), nullptr);
+    screen->OnTouchBegan(at(150, 120), nullptr);
+    screen->OnTouchCancelled(at(150, 120), nullptr);
+    EXPECT_EQ(lua->text("table.concat(calls, ',')"),
+              "began 150 120,moved 160 130,ended 160 130,began 150 120");
+    EXPECT_EQ(button->counts, (TouchCounts{2, 1, 1, 1}));
+}
+
+TEST_F(WindowScriptTest, HandlersMayCloseTheirScreenWhileTheyRun) {
+    RecordingMainWnd* screen = RecordingMainWnd::create(desktop, 3, engine::Rect(0, 0, 1280, 720));
+    XWindow* panel = XWindow::create();
+    screen->addChild(panel, 0, 1);
+    panel->SetWindowPos(engine::Rect(0, 0, 500, 500));
+    RecordingWindow* inner = RecordingWindow::create(panel, 2, engine::Rect(0, 0, 100, 100));
+    expose(screen, "XMainWnd", "screen");
+    expose(panel, "XWindow", "panel");
+    ASSERT_TRUE(lua->run("screen:registerScriptTouchHandler(function(event) "
+                         "  if event == 'moved' then screen:unregisterScriptTouchHandler() end end) "
+                         "panel:registerScriptTapHandler(function() screen:removeFromParentAndCleanup(true) end)"));
+    EXPECT_TRUE(desktop->touchBegan(at(50, 50), nullptr));
+    desktop->touchMoved(at(50, 50), nullptr);  // the touch handler unregisters itself while it runs
+    EXPECT_EQ(screen->getScriptTouchHandlerEntry(), nullptr);
+    desktop->touchEnded(at(50, 50), nullptr);  // the tap closes the screen under its own feet
+    EXPECT_EQ(desktop->getChildrenCount(), 0u);
+    EXPECT_EQ(desktop->GetActiveWindow(), nullptr);
+    EXPECT_EQ(inner->counts.ended, 1);  // the tap handler answered nothing: the child still got it
+    engine::AutoreleasePool::instance().drain();
+    EXPECT_NE(lua->errorOf("return screen:getTag()").find("invalid 'self'"), std::string::npos);
+}
+
+TEST_F(WindowScriptTest, ASecondTouchHandlerReleasesTheFirstEntry) {
+    RecordingMainWnd* screen = RecordingMainWnd::create(desktop, 3, engine::Rect(0, 0, 1280, 720));
+    expose(screen, "XMainWnd", "screen");
+    const int before = lua->engine()->getStack()->handlerCount();
+    ASSERT_TRUE(lua->run("screen:registerScriptTouchHandler(function() end, false, 5, true)"));
+    ASSERT_NE(screen->getScriptTouchHandlerEntry(), nullptr);
+    EXPECT_EQ(screen->getScriptTouchHandlerEntry()->getPriority(), 5);
+    const int first = screen->getScriptTouchHandlerEntry()->getHandler();
+    ASSERT_TRUE(lua->run("screen:registerScriptTouchHandler(function() end)"));
+    engine::AutoreleasePool::instance().drain();
+    EXPECT_FALSE(lua->engine()->getStack()->hasHandler(first));
+    EXPECT_EQ(lua->engine()->getStack()->handlerCount(), before + 1);
+    ASSERT_TRUE(lua->run("screen:unregisterScriptTouchHandler()"));
+    engine::AutoreleasePool::instance().drain();
+    EXPECT_EQ(lua->engine()->getStack()->handlerCount(), before);
+    EXPECT_EQ(screen->getScriptTouchHandlerEntry(), nullptr);
+}
+
+TEST_F(WindowScriptTest, ConstantsAndInheritance) {
+    EXPECT_EQ(lua->number("XWT_ENABLED + XWT_MODAL + XWT_MASK + XWT_MOVABLE + XWT_ACTIVE"), 31);
+    EXPECT_EQ(lua->number("WT_UNKNOW"), -1);
+    EXPECT_EQ(lua->number("WT_BUTTONICON"), 20);
+    EXPECT_EQ(lua->number("WT_STATICBITMAP"), 14);
+    EXPECT_EQ(lua->number("en_Desktop_StateTrackingTouch"), 1);
+    EXPECT_EQ(lua->number("TIXML_WRONG_TYPE + TIXML_ENCODING_UTF8"), 3);
+    EXPECT_EQ(lua->number("TiXmlNode.TINYXML_TEXT"), 4);
+    EXPECT_EQ(lua->number("TiXmlNode.TINYXML_TYPECOUNT"), 6);
+
+    ASSERT_TRUE(lua->run("c = XContainer:create(); c:SetWindowText('inside'); c:SetWndTraits(XWT_MASK, 1)"));
+    EXPECT_EQ(lua->text("c:GetWindowText()"), "inside");
+    EXPECT_TRUE(lua->truth("c:IsMask() and c:IsEnabled()"));
+    EXPECT_EQ(lua->number("c:GetWindowType()"), 2);
+    const std::string error = lua->errorOf("XWindow:new_local():isInternal(Point(0, 0))");
+    EXPECT_NE(error.find("isInternal"), std::string::npos) << error;
+    EXPECT_EQ(lua->number("XMainWnd:create():GetWindowType()"), 1);
+}
+
+TEST_F(WindowScriptTest, AScriptBuildsAScreenWithTheBuilder) {
+    ASSERT_TRUE(lua->run(R"(
+        local parser = CXmlParser:new()
+        assert(parser:LoadXmlFile("download/window.xml", TIXML_ENCODING_UTF8))
+        local element = parser:GetNodeByProp("id", "806")
+        screen = XMainWnd:create()
+        XDesktop:GetInstance():addChild(screen)
+        g_WndSysHelper:CreateMainWndProperty(screen, element)
+        kinds = {}
+        local child = element:FirstChildElement()
+        while child do
+            local made = g_WndSysHelper:CreateXWindow(screen, child)
+            kinds[#kinds + 1] = tolua.type(made)
+            child = child:NextSiblingElement()
+        end
+        byNumber = parser:GetNodeByProp("id", 807):Attribute("caption")
+        parser:delete()
+    )"));
+    EXPECT_EQ(lua->text("table.concat(kinds, ',')"),
+              "XContainer,XContainer,XContainer,XContainer,XContainer");
+    EXPECT_EQ(lua->number("screen:getTag()"), 806);
+    EXPECT_EQ(lua->text("screen:FindWindowByID(5):GetWindowText()"), "hello");
+    EXPECT_EQ(lua->text("byNumber"), "dialog");
+    EXPECT_TRUE(lua->truth("g_WndSysHelper:GetDesktop() == XDesktop:GetInstance()"));
+    EXPECT_TRUE(lua->truth("g_WndSysHelper:CreateXWindow(screen, nil) == nil"));
+}
+
+TEST_F(WindowScriptTest, AScriptsScreenBelongsToThePoolUntilAdded) {
+    ASSERT_TRUE(
+        lua->run("kept = XMainWnd:create(); added = XMainWnd:create(); "
+                 "XDesktop:GetInstance():addChild(added)"));
+    engine::AutoreleasePool::instance().drain();
+    EXPECT_NE(lua->errorOf("return kept:getTag()").find("invalid 'self'"), std::string::npos);
+    EXPECT_EQ(lua->errorOf("return added:getTag()"), "");
+}
+
+TEST_F(WindowScriptTest, DesktopsFromScripts) {
+    ASSERT_TRUE(lua->run("made = XDesktop:Create(); spare = XDesktop:new_local(); made:retain()"));
+    EXPECT_TRUE(lua->truth("XDesktop:GetInstance() == made and spare ~= made"));
+    EXPECT_TRUE(lua->truth("spare:isTouchEnabled() and spare:GetState() == en_Desktop_StateWaiting"));
+    ASSERT_TRUE(lua->run("spare:addChild(XMainWnd:create()); spare:addChild(XContainer:create())"));
+    EXPECT_EQ(lua->number("spare:getChildrenCount()"), 1);
+    ASSERT_TRUE(lua->run("made:release(); spare = nil"));
+    lua->collectGarbage();
+}
+
+TEST_F(WindowScriptTest, WindowManagerFromScripts) {
+    CWndMgr::AddScreenFactory(807, []() -> XMainWnd* { return new XMainWnd(); });
+    CWndMgr manager;
+    lua->engine()->pushObject(&manager, "CWndMgr");
+    lua_setglobal(lua->state(), "manager");
+    ASSERT_TRUE(lua->run("opened = manager:CreateWnd(807); missing = manager:CreateWnd(900)"));
+    EXPECT_TRUE(lua->truth("opened ~= nil and missing == nil"));
+    EXPECT_EQ(lua->text("opened:GetWindowText()"), "dialog");
+    EXPECT_EQ(lua->number("manager:CloseWnd(807)"), 1);
+}
+
+}  // namespace
