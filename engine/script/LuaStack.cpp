@@ -21,8 +21,10 @@ const char* const kTag = "lua";
 
 // Every open stack, so a destroyed object can be forgotten wherever it was pushed.
 std::vector<LuaStack*>& liveStacks() {
-    static std::vector<LuaStack*> stacks;
-    return stacks;
+    // Never destroyed: script-tracked globals of other files (the client's window manager) die
+    // during static destruction, after this file's statics, and still ask for it.
+    static auto* stacks = new std::vector<LuaStack*>();
+    return *stacks;
 }
 
 // Handler ids are unique in the process, so an id kept from a closed state never names a handler

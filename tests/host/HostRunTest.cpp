@@ -135,6 +135,7 @@ TEST_F(HostRun, RunLuaPrintsToStdoutAndReportsErrorsInTheExitStatus) {
         const char* stderrHas;
     } cases[] = {
         {"print_ok.lua", 0, "hello from lua 中文 3", ""},
+        {"touch_globals.lua", 0, "window manager true", ""},
         {"raise_error.lua", 1, "before the error", "deliberate failure"},
         {"syntax_error.lua", 1, "", "syntax_error.lua"},
         {"no_such_script.lua", 1, "", "no_such_script.lua not found"},
