@@ -133,12 +133,12 @@ void CWndSysHelper::CreateStockProperty(XWindow* window, TiXmlElement* element) 
 engine::Node* CWndSysHelper::CreateXWindow(XWindow* parent, TiXmlElement* element) {
     if (!parent || !element || !element->Value() || !*element->Value()) return nullptr;
     LayoutDiagnostics& diagnostics = GetDiagnostics();
-    const LayoutElementSpec* spec = LayoutElementTable::find(element->Value());
-    if (!spec) {
+    const LayoutElementSpec* rule = LayoutElementTable::find(element->Value());
+    if (!rule) {
         diagnostics.reportElement(element, "unknown element " + LayoutValidator::describe(element));
         return nullptr;
     }
-    if (!spec->build) {
+    if (!rule->build) {
         diagnostics.reportElement(
             element, "element " + LayoutValidator::describe(element) + " is not supported by this build");
         return nullptr;
@@ -149,7 +149,7 @@ engine::Node* CWndSysHelper::CreateXWindow(XWindow* parent, TiXmlElement* elemen
                                                std::to_string(kMaxWidgetDepth));
         return nullptr;
     }
-    if (!LayoutValidator::check(element, *spec, diagnostics)) return nullptr;
+    if (!LayoutValidator::check(element, *rule, diagnostics)) return nullptr;
     LayoutBuildContext context{*this,
                                parent,
                                element,
@@ -157,7 +157,7 @@ engine::Node* CWndSysHelper::CreateXWindow(XWindow* parent, TiXmlElement* elemen
                                LayoutValues::intOr(element, "zorder", 0),
                                ZoomOf(element)};
     ++m_nDepth;
-    engine::Node* node = spec->build(context);
+    engine::Node* node = rule->build(context);
     --m_nDepth;
     return node;
 }

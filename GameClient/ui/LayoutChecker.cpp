@@ -38,16 +38,16 @@ private:
 void checkWidgets(const TiXmlElement* parent, LayoutDiagnostics& diag, int depth) {
     for (const TiXmlElement* element = parent->FirstChildElement(); element;
          element = element->NextSiblingElement()) {
-        const LayoutElementSpec* spec = LayoutElementTable::find(element->Value());
-        if (!spec) {
+        const LayoutElementSpec* rule = LayoutElementTable::find(element->Value());
+        if (!rule) {
             diag.reportElement(element, "unknown element " + LayoutValidator::describe(element));
             continue;
         }
-        if (!spec->build)
+        if (!rule->build)
             diag.reportElement(
                 element, "element " + LayoutValidator::describe(element) + " is not supported by this build");
-        LayoutValidator::check(element, *spec, diag);
-        if (!spec->containsWidgets) continue;
+        LayoutValidator::check(element, *rule, diag);
+        if (!rule->containsWidgets) continue;
         if (depth + 1 >= CWndSysHelper::kMaxWidgetDepth) {
             diag.reportElement(element, LayoutValidator::describe(element) + ": widgets nested deeper than " +
                                             std::to_string(CWndSysHelper::kMaxWidgetDepth));

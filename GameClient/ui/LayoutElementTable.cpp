@@ -169,9 +169,9 @@ const LayoutElementSpec kMainWindowSpec = {"(main window)", LAYOUT_ATTRIBUTES(kM
 const LayoutElementSpec kGeneralWindowSpec = {"(general window)", LAYOUT_ATTRIBUTES(kGeneralWindow), false,
                                               true, nullptr};
 
-const LayoutAttributeSpec* findIn(const LayoutElementSpec& spec, const char* name) {
-    for (size_t i = 0; i < spec.attributeCount; ++i)
-        if (std::strcmp(spec.attributes[i].name, name) == 0) return &spec.attributes[i];
+const LayoutAttributeSpec* findIn(const LayoutElementSpec& rule, const char* name) {
+    for (size_t i = 0; i < rule.attributeCount; ++i)
+        if (std::strcmp(rule.attributes[i].name, name) == 0) return &rule.attributes[i];
     return nullptr;
 }
 
@@ -179,8 +179,8 @@ const LayoutAttributeSpec* findIn(const LayoutElementSpec& spec, const char* nam
 
 const LayoutElementSpec* LayoutElementTable::find(const char* name) {
     if (!name) return nullptr;
-    for (const LayoutElementSpec& spec : kElements)
-        if (std::strcmp(spec.name, name) == 0) return &spec;
+    for (const LayoutElementSpec& rule : kElements)
+        if (std::strcmp(rule.name, name) == 0) return &rule;
     return nullptr;
 }
 
@@ -197,8 +197,8 @@ const char* const* LayoutElementTable::generalWindowPieces() {
     return kPieces;
 }
 
-const LayoutAttributeSpec* LayoutElementTable::attribute(const LayoutElementSpec& spec, const char* name) {
+const LayoutAttributeSpec* LayoutElementTable::attribute(const LayoutElementSpec& rule, const char* name) {
     if (!name || !*name) return nullptr;
-    if (const LayoutAttributeSpec* own = findIn(spec, name)) return own;
-    return spec.stockAttributes ? findIn(kStockSpec, name) : nullptr;
+    if (const LayoutAttributeSpec* own = findIn(rule, name)) return own;
+    return rule.stockAttributes ? findIn(kStockSpec, name) : nullptr;
 }

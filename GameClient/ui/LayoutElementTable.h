@@ -86,8 +86,8 @@ public:
     static const LayoutElementSpec& generalWindow();
     // The nine piece attributes of a general window, in the order of XGeneralWindow's pieces.
     static const char* const* generalWindowPieces();
-    // The attribute spec named `name` of `spec`, then of the stock attributes when `spec` has them.
-    static const LayoutAttributeSpec* attribute(const LayoutElementSpec& spec, const char* name);
+    // The attribute rule named `name` of `rule`, then of the stock attributes when `rule` has them.
+    static const LayoutAttributeSpec* attribute(const LayoutElementSpec& rule, const char* name);
 };
 
 // Builders of the elements built by the window system core.

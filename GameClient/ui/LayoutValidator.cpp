@@ -19,16 +19,16 @@ std::string quoted(const char* text) {
 }
 
 // Checks one present attribute's value. Returns false for a fatal problem.
-bool checkValue(const TiXmlElement* element, const LayoutAttributeSpec& spec, const char* value,
+bool checkValue(const TiXmlElement* element, const LayoutAttributeSpec& rule, const char* value,
                 LayoutDiagnostics& diag) {
-    const std::string who = LayoutValidator::describe(element) + ": attribute " + quoted(spec.name) + ": ";
-    switch (spec.type) {
+    const std::string who = LayoutValidator::describe(element) + ": attribute " + quoted(rule.name) + ": ";
+    switch (rule.type) {
         case LayoutValueType::Int: {
             int v = 0;
             LayoutValues::Result r = LayoutValues::readInt(value, &v);
             if (r == LayoutValues::kUnreadable) {
                 diag.reportElement(element, who + quoted(value) + " is not a decimal integer");
-            } else if ((spec.flags & kLayoutPositive) && v <= 0) {
+            } else if ((rule.flags & kLayoutPositive) && v <= 0) {
                 diag.reportElement(element, who + quoted(value) + " must be greater than 0");
             }
             return true;
@@ -38,7 +38,7 @@ bool checkValue(const TiXmlElement* element, const LayoutAttributeSpec& spec, co
             LayoutValues::Result r = LayoutValues::readDouble(value, &v);
             if (r == LayoutValues::kUnreadable) {
                 diag.reportElement(element, who + quoted(value) + " is not a decimal number");
-            } else if ((spec.flags & kLayoutPositive) && !(v > 0)) {
+            } else if ((rule.flags & kLayoutPositive) && !(v > 0)) {
                 diag.reportElement(element, who + quoted(value) + " must be greater than 0");
             }
             return true;
@@ -47,10 +47,10 @@ bool checkValue(const TiXmlElement* element, const LayoutAttributeSpec& spec, co
         case LayoutValueType::Size:
         case LayoutValueType::Point: {
             float f[4] = {0, 0, 0, 0};
-            int count = spec.type == LayoutValueType::Rect ? 4 : 2;
+            int count = rule.type == LayoutValueType::Rect ? 4 : 2;
             if (LayoutValues::readFloats(value, f, count) == LayoutValues::kUnreadable) {
-                const char* form = spec.type == LayoutValueType::Rect   ? "\"x,y,width,height\""
-                                   : spec.type == LayoutValueType::Size ? "\"width,height\""
+                const char* form = rule.type == LayoutValueType::Rect   ? "\"x,y,width,height\""
+                                   : rule.type == LayoutValueType::Size ? "\"width,height\""
                                                                         : "\"x,y\"";
                 diag.reportElement(element, who + quoted(value) + " is not of the form " + form);
             }
@@ -66,7 +66,7 @@ bool checkValue(const TiXmlElement* element, const LayoutAttributeSpec& spec, co
             if (!*value) return true;  // empty: no image
             if (diag.imageSize(value, nullptr)) return true;
             diag.reportElement(element, who + "image " + quoted(value) + " does not load");
-            return !(spec.flags & kLayoutMustLoad);
+            return !(rule.flags & kLayoutMustLoad);
         }
         case LayoutValueType::ImageList: {
             std::vector<std::string> items;
@@ -88,17 +88,17 @@ bool checkValue(const TiXmlElement* element, const LayoutAttributeSpec& spec, co
     return true;
 }
 
-bool checkAttribute(const TiXmlElement* element, const LayoutAttributeSpec& spec, LayoutDiagnostics& diag) {
-    const char* value = element->Attribute(spec.name);
-    if (value) return checkValue(element, spec, value, diag);
-    if (spec.flags & kLayoutRequired) {
+bool checkAttribute(const TiXmlElement* element, const LayoutAttributeSpec& rule, LayoutDiagnostics& diag) {
+    const char* value = element->Attribute(rule.name);
+    if (value) return checkValue(element, rule, value, diag);
+    if (rule.flags & kLayoutRequired) {
         diag.reportElement(element, LayoutValidator::describe(element) + ": missing required attribute " +
-                                        quoted(spec.name));
+                                        quoted(rule.name));
         return false;
     }
-    if ((spec.flags & kLayoutRequiredWith) && spec.requiredWith && element->Attribute(spec.requiredWith)) {
+    if ((rule.flags & kLayoutRequiredWith) && rule.requiredWith && element->Attribute(rule.requiredWith)) {
         diag.reportElement(element, LayoutValidator::describe(element) + ": missing attribute " +
-                                        quoted(spec.name) + ", required with " + quoted(spec.requiredWith));
+                                        quoted(rule.name) + ", required with " + quoted(rule.requiredWith));
         return false;
     }
     return true;
@@ -117,19 +117,19 @@ std::string LayoutValidator::describe(const TiXmlElement* element) {
     return text;
 }
 
-bool LayoutValidator::check(const TiXmlElement* element, const LayoutElementSpec& spec,
+bool LayoutValidator::check(const TiXmlElement* element, const LayoutElementSpec& rule,
                             LayoutDiagnostics& diag) {
     if (!element) return false;
     bool usable = true;
-    for (size_t i = 0; i < spec.attributeCount; ++i)
-        usable = checkAttribute(element, spec.attributes[i], diag) && usable;
-    if (spec.stockAttributes) {
+    for (size_t i = 0; i < rule.attributeCount; ++i)
+        usable = checkAttribute(element, rule.attributes[i], diag) && usable;
+    if (rule.stockAttributes) {
         const LayoutElementSpec& stock = LayoutElementTable::stock();
         for (size_t i = 0; i < stock.attributeCount; ++i) {
             const LayoutAttributeSpec& a = stock.attributes[i];
             bool overridden = false;
-            for (size_t j = 0; j < spec.attributeCount && !overridden; ++j)
-                overridden = std::strcmp(spec.attributes[j].name, a.name) == 0;
+            for (size_t j = 0; j < rule.attributeCount && !overridden; ++j)
+                overridden = std::strcmp(rule.attributes[j].name, a.name) == 0;
             if (!overridden) usable = checkAttribute(element, a, diag) && usable;
         }
     }

@@ -13,11 +13,11 @@ struct LayoutElementSpec;
 
 class LayoutValidator {
 public:
-    // Checks `element`'s attributes against `spec` (and the stock attributes when `spec` has them).
+    // Checks `element`'s attributes against `rule` (and the stock attributes when `rule` has them).
     // Returns false when the element is malformed and must not be built: a required attribute is
     // missing or an image that must load does not. Unreadable values and images that do not load
     // are reported but leave the element buildable (the format's defaults apply).
-    static bool check(const TiXmlElement* element, const LayoutElementSpec& spec, LayoutDiagnostics& diag);
+    static bool check(const TiXmlElement* element, const LayoutElementSpec& rule, LayoutDiagnostics& diag);
     // A main-window element: the attributes, and that it has a rect or a background that loads.
     static bool checkMainWindow(const TiXmlElement* element, LayoutDiagnostics& diag);
     // A general-window element: the attributes, then the nine pieces against the image (each
