@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include "engine/base/Log.h"
+#include "engine/base/MessageBox.h"
 
 namespace engine {
 
@@ -39,9 +40,20 @@ std::unique_ptr<SdlWindowRenderer> SdlWindowRenderer::create(int width, int heig
 }
 
 SdlWindowRenderer::SdlWindowRenderer(SDL_Renderer* renderer, SDL_Window* window)
-    : SdlRenderer(renderer), m_window(window) {}
+    : SdlRenderer(renderer), m_window(window) {
+    // With a window on screen the engine's message box becomes a real dialog over it. Drivers
+    // without a screen (offscreen, dummy) have no dialogs: there it is only logged and recorded.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0) return;
+    setMessageBoxPresenter([window](const char* message, const char* title) {
+        if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title, message, window) != 0) {
+            ENGINE_LOGW("render", "message box \"%s\" could not be shown: %s", title, SDL_GetError());
+        }
+    });
+}
 
 SdlWindowRenderer::~SdlWindowRenderer() {
+    setMessageBoxPresenter(nullptr);
     destroyRenderer();
     SDL_DestroyWindow(m_window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
