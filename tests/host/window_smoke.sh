@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Windowed smoke test: the host opens a real X window (on a private Xvfb server), runs the demo's
+# showcase script for a few frames and writes the window's last frame as a PNG.
+# Usage: window_smoke.sh GAMECLIENT RESOURCES
+set -euo pipefail
+host=$1 resources=$2
+export SDL_VIDEODRIVER=x11  # the test environment defaults to the offscreen driver
+dir=$(mktemp -d)
+xvfb_pid=
+cleanup() {
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+    rm -rf "$dir"
+}
+trap cleanup EXIT
+
+# Xvfb picks a free display itself and writes its number to the given descriptor.
+exec 3> "$dir/display"
+Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp > "$dir/xvfb.txt" 2>&1 &
+xvfb_pid=$!
+exec 3>&-
+for _ in $(seq 100); do
+    [ -s "$dir/display" ] && break
+    kill -0 "$xvfb_pid" 2>/dev/null || { cat "$dir/xvfb.txt"; exit 1; }
+    sleep 0.1
+done
+[ -s "$dir/display" ] || { echo "Xvfb did not start"; cat "$dir/xvfb.txt"; exit 1; }
+export DISPLAY=":$(head -n1 "$dir/display")"
+
+"$host" --frames 20 --size 640x360 --resources "$resources" --writable "$dir/writable" \
+    --run-lua "$resources/lua/showcase.lua" --screenshot "$dir/window.png" > "$dir/out.txt" 2>&1 \
+    || { cat "$dir/out.txt"; exit 1; }
+grep -q "showcase: screen 900 with 4 windows" "$dir/out.txt" || { cat "$dir/out.txt"; exit 1; }
+# A PNG of the window's size: signature, then IHDR width and height.
+signature=$(head -c 8 "$dir/window.png" | od -An -tx1 | tr -d ' \n')
+size=$(dd if="$dir/window.png" bs=1 skip=16 count=8 2>/dev/null | od -An -tx1 | tr -d ' \n')
+[ "$signature" = "89504e470d0a1a0a" ] || { echo "not a PNG"; exit 1; }
+[ "$size" = "0000028000000168" ] || { echo "PNG is not 640x360: $size"; exit 1; }
+echo "window smoke: 640x360 frame written on display $DISPLAY"
