@@ -13,8 +13,11 @@ CClientSocketSink g_ClientSocketSink;
 CClientSocketSink::CClientSocketSink()
     : m_pScheduler(nullptr), m_pCurState(nullptr), m_bReconnecting(0), m_nReconnectCount(0) {}
 
-// The timer is not touched: at unload the director (and its scheduler) may be gone already.
-CClientSocketSink::~CClientSocketSink() = default;
+// The scheduler outlives every sink (the director is never destroyed): a timer left behind would
+// call a destroyed object.
+CClientSocketSink::~CClientSocketSink() {
+    __KillTimer(schedule_selector(CClientSocketSink::OnTimer));
+}
 
 bool CClientSocketSink::Create() {
     m_pScheduler = engine::Director::instance().getScheduler();

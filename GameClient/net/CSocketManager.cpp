@@ -48,7 +48,9 @@ CSocketManager::CSocketManager()
       m_pScheduler(nullptr) {}
 
 CSocketManager::~CSocketManager() {
-    // The schedule is not touched: at unload the director (and its scheduler) may be gone already.
+    // The scheduler lives as long as the program (the director is never destroyed); leaving the
+    // entry would leave it calling a destroyed object.
+    if (m_pScheduler) m_pScheduler->unscheduleSelector(schedule_selector(CSocketManager::update), this);
     if (m_Socket != -1) m_Socket.Close();
     __StopReceiveThread();
     m_Socket.CloseDescriptor();

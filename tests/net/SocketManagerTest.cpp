@@ -1,6 +1,7 @@
 // The game connection over a real loopback server: framing in both directions, the receive
 // thread's cutting and queueing, the one-packet-per-frame hand-over, and faults of the peer.
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 
 #include <cstring>
 #include <string>
@@ -10,6 +11,7 @@
 #include "GameClient/shell/CGlobalClient.h"
 #include "NetTestSupport.h"
 #include "engine/platform/Director.h"
+#include "engine/platform/Scheduler.h"
 #include "support/LogCapture.h"
 
 using namespace nettest;
@@ -200,6 +202,22 @@ TEST_F(SocketManagerTest, BodiesBeyondOnePacketAreRefusedNotCut) {
     EXPECT_EQ(got[2], 'y');
 }
 
+TEST_F(SocketManagerTest, FailedSendPostsSendErrorAndLeavesTheConnectionAlone) {
+    Probe probe("sendError");
+    // Our own sending side shut: send fails at once while the receive side stays open.
+    ASSERT_EQ(::shutdown(manager().GetDescriptor(), SHUT_WR), 0);
+    manager().SendData("\x01\x03", 2);
+    ASSERT_EQ(probe.seen.size(), 1u);
+    EXPECT_EQ(probe.seen[0].object, &manager());
+    EXPECT_TRUE(manager().IsConnect());
+    // The receive thread still reads.
+    Probe delivered("103");
+    ASSERT_TRUE(server.send(packet(0x0103, {1})));
+    ASSERT_TRUE(queued(1));
+    stepFrame();
+    EXPECT_EQ(delivered.seen.size(), 1u);
+}
+
 TEST_F(SocketManagerTest, SendingWhileNotConnectedSendsNothing) {
     manager().Close();
     EXPECT_FALSE(manager().IsConnect());
@@ -278,4 +296,16 @@ TEST(SocketManagerWithoutSink, ReadsButQueuesAndDeliversNothing) {
     local.SetClientSocketSink(nullptr);  // ignored
     EXPECT_EQ(local.GetClientSocketSink(), nullptr);
     local.Close();
+}
+
+TEST(SocketManagerLifetime, DestroyedManagerLeavesNoFrameEntryBehind) {
+    engine::Director::instance().resetForTests();
+    engine::Scheduler* scheduler = engine::Director::instance().getScheduler();
+    auto* local = new CSocketManager();
+    ASSERT_TRUE(local->Create());
+    EXPECT_TRUE(scheduler->isScheduled(schedule_selector(CSocketManager::update), local));
+    delete local;
+    EXPECT_FALSE(scheduler->isScheduled(schedule_selector(CSocketManager::update), local));
+    stepFrame();  // would call into the freed object
+    engine::Director::instance().resetForTests();
 }

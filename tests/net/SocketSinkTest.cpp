@@ -8,6 +8,7 @@
 #include "GameClient/shell/CGameParameter.h"
 #include "GameClient/shell/CGlobalClient.h"
 #include "NetTestSupport.h"
+#include "engine/platform/Scheduler.h"
 #include "support/LogCapture.h"
 
 using namespace nettest;
@@ -117,4 +118,15 @@ TEST_F(SocketSinkTest, TurningStates) {
     EXPECT_EQ(g_ClientSocketSink.GetConnectStateID(), 3);  // unknown ids keep the current state
     EXPECT_TRUE(g_ClientSocketSink.TurnConnectState(EN_CONNECT_STATE_CREATEACTOR, nullptr, 0));
     EXPECT_EQ(g_ClientSocketSink.GetConnectStateID(), 2);
+}
+
+TEST_F(SocketSinkTest, DestroyedSinkLeavesNoTimerBehind) {
+    engine::Scheduler* scheduler = engine::Director::instance().getScheduler();
+    auto* sink = new CClientSocketSink();
+    ASSERT_TRUE(sink->Create());
+    sink->OnConnectFailed();
+    EXPECT_TRUE(scheduler->isScheduled(schedule_selector(CClientSocketSink::OnTimer), sink));
+    delete sink;
+    EXPECT_FALSE(scheduler->isScheduled(schedule_selector(CClientSocketSink::OnTimer), sink));
+    engine::Director::instance().stepFrame(1.5f);  // would call into the freed object
 }
