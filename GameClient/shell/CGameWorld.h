@@ -10,7 +10,6 @@
 class CGameWorld {
 public:
     CGameWorld() = default;
-    virtual ~CGameWorld() = default;
 
     // The object registered under `id`, or null.
     virtual IThing* GetThingByUID(uint64_t id);
@@ -23,6 +22,8 @@ public:
     virtual unsigned int GetThingCount();
     // The value of the index-th key (from 0), possibly null; null when out of range.
     virtual IThing* GetThingByIndex(unsigned int index);
+    // Declared last: its slot follows the registry operations.
+    virtual ~CGameWorld() = default;
 
 private:
     std::map<uint64_t, IThing*> m_things;

@@ -118,7 +118,8 @@ void CGlobalClient::FloatMsg(int type, const char* text, int value) {
 }
 
 engine::Size CGlobalClient::GetFontSize(const char* text, const char* font, float size) {
-    if (!text || !font || size <= 0) return engine::Size(0, 0);
+    // Written as "not greater than 0" so that a NaN size from a script is refused too.
+    if (!text || !font || !(size > 0)) return engine::Size(0, 0);
     engine::LabelTTF* label = engine::LabelTTF::create(text, font, size);
     if (!label) return engine::Size(0, 0);
     // The label is autoreleased: it goes with the pool at the end of the frame.

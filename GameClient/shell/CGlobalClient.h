@@ -31,7 +31,7 @@ public:
     void FloatMsg(int type, const char* text, int value) override;
     virtual ~CGlobalClient();
     // Size of `text` in a TTF label of `font` at `size` points; (0, 0) for null text or font or
-    // size <= 0, or when no label can be made.
+    // a size not greater than 0 (NaN included), or when no label can be made.
     virtual engine::Size GetFontSize(const char* text, const char* font, float size);
     // A new autoreleased sprite from the sprite-frame cache entry `name`, else from the image file
     // `name`; null for a null or empty name or when both fail.

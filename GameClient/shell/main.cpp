@@ -9,6 +9,7 @@
 #include "engine/platform/GLView.h"
 #include "engine/platform/NotificationCenter.h"
 #include "engine/resources/TextureCache.h"
+#include "engine/scene/DrawPrimitives.h"
 
 extern "C" {
 
@@ -34,8 +35,9 @@ JNIEXPORT void JNICALL Java_com_velmora_engine_GameRenderer_nativeInit(JNIEnv*, 
         engine::Application::shared()->run();
     } else {
         // The GL context was recreated: everything held by the renderer has to be made again. The
-        // SDL renderers keep no shaders, primitives or state cache of their own, so the textures
-        // are all there is to rebuild.
+        // SDL renderers keep no shaders or state cache of their own, so the drawing primitives'
+        // state and the textures are all there is to rebuild.
+        engine::DrawPrimitives::init();
         engine::TextureCache::instance().reloadAllTextures();
         engine::NotificationCenter::instance().postNotification("event_come_to_foreground", nullptr);
     }
