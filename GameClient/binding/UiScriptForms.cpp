@@ -1,7 +1,10 @@
 // Script forms of the ui classes' operations.
 #include "GameClient/binding/UiScriptForms.h"
 
+#include <tinyxml.h>
+
 #include "GameClient/ui/CWndSysHelper.h"
+#include "GameClient/ui/CXmlParser.h"
 #include "GameClient/ui/XMainWnd.h"
 #include "GameClient/ui/XWindow.h"
 #include "engine/scene/Node.h"
@@ -28,6 +31,56 @@ int CreateXWindow(CWndSysHelper* self, lua_State* L, XWindow* parent, TiXmlEleme
         engine::pushScriptRef(L, node, type ? type : "Node");
     }
     return lua_gettop(L);
+}
+
+namespace {
+
+bool canLink(const TiXmlNode* parent, const TiXmlNode* node) {
+    if (!parent || !node || node->Type() == TiXmlNode::TINYXML_DOCUMENT || node->Parent()) return false;
+    for (const TiXmlNode* p = parent; p; p = p->Parent())
+        if (p == node) return false;
+    return true;
+}
+
+// Drops the collector's ownership of `node`, if it had any.
+void forgetCollection(lua_State* L, void* node) {
+    const int top = lua_gettop(L);
+    lua_pushstring(L, "tolua_gc");
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    if (lua_istable(L, -1)) {
+        lua_pushlightuserdata(L, node);
+        lua_pushnil(L);
+        lua_rawset(L, -3);
+    }
+    lua_settop(L, top);
+}
+
+}  // namespace
+
+TiXmlNode* LinkEndChild(TiXmlNode* self, lua_State* L, TiXmlNode* node) {
+    if (!canLink(self, node)) return nullptr;
+    forgetCollection(L, node);
+    return self->LinkEndChild(node);
+}
+
+void addChild(CXmlParser* self, lua_State* L, TiXmlNode* node) {
+    if (!self->GetDocument() || !canLink(self->GetDocument(), node)) return;
+    forgetCollection(L, node);
+    self->addChild(node);
+}
+
+void addChild(CXmlParser* self, lua_State* L, TiXmlNode* parent, TiXmlNode* node) {
+    if (!self->GetDocument() || !canLink(parent, node)) return;
+    forgetCollection(L, node);
+    self->addChild(parent, node);
+}
+
+void deleteNode(TiXmlNode* self, lua_State* L) {
+    forgetCollection(L, self);
+    if (TiXmlNode* parent = self->Parent())
+        parent->RemoveChild(self);  // deletes it
+    else
+        delete self;
 }
 
 }  // namespace ui_binding

@@ -6,7 +6,9 @@
 #include "engine/script/ToluaSupport.h"
 
 class CWndSysHelper;
+class CXmlParser;
 class TiXmlElement;
+class TiXmlNode;
 class XMainWnd;
 class XWindow;
 
@@ -19,5 +21,16 @@ void registerScriptTouchHandler(XMainWnd* self, lua_State* L, engine::ScriptFunc
 // CreateXWindow's result (nil on failure) pushed as its most derived bound class ("XContainer",
 // "XButton", ...; "Node" for classes the scripts do not know); returns its stack index.
 int CreateXWindow(CWndSysHelper* self, lua_State* L, XWindow* parent, TiXmlElement* element);
+
+// XML nodes. A node joins a tree only when it is free (no parent, not a document) and would not
+// become its own ancestor; the tree then owns it, so the collector stops owning it (a node made with
+// new_local or the call form is not deleted a second time). LinkEndChild returns the node, or nil
+// when it was refused.
+TiXmlNode* LinkEndChild(TiXmlNode* self, lua_State* L, TiXmlNode* node);
+void addChild(CXmlParser* self, lua_State* L, TiXmlNode* node);
+void addChild(CXmlParser* self, lua_State* L, TiXmlNode* parent, TiXmlNode* node);
+// delete(): a node still in a tree is unlinked from its parent first, so the tree is not left
+// pointing at freed memory; the collector forgets it.
+void deleteNode(TiXmlNode* self, lua_State* L);
 
 }  // namespace ui_binding

@@ -72,7 +72,12 @@ XDesktop* CWndMgr::GetDesktop() {
 
 XMainWnd* CWndMgr::__FindScreen(unsigned int id) {
     XDesktop* desktop = XDesktop::GetInstance();
-    return desktop ? dynamic_cast<XMainWnd*>(desktop->getChildByTag(static_cast<int>(id))) : nullptr;
+    if (!desktop) return nullptr;
+    // Another kind of child may carry the same tag before the screen: look past it.
+    for (engine::Node* child : desktop->getChildren())
+        if (child->getTag() == static_cast<int>(id))
+            if (auto* screen = dynamic_cast<XMainWnd*>(child)) return screen;
+    return nullptr;
 }
 
 XMainWnd* CWndMgr::CreateWnd(unsigned int id) {

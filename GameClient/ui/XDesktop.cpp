@@ -111,6 +111,13 @@ void XDesktop::removeChild(engine::Node* child, bool cleanup) {
     engine::Layer::removeChild(child, cleanup);
 }
 
+void XDesktop::removeAllChildrenWithCleanup(bool cleanup) {
+    // A screen that survives its removal (someone else holds it), or dies once this desktop is no
+    // longer the current one, must not stay behind as the active window.
+    m_pActiveWindow = nullptr;
+    engine::Layer::removeAllChildrenWithCleanup(cleanup);
+}
+
 engine::Node* XDesktop::getChildByTag(int tag) {
     for (engine::Node* child : getChildren())
         if (child->getTag() == tag) return dynamic_cast<XMainWnd*>(child);

@@ -36,6 +36,8 @@ public:
     void addChild(engine::Node* child, int zOrder, int tag) override;
     // Clears the active window first when it is `child`; null is ignored.
     void removeChild(engine::Node* child, bool cleanup) override;
+    // Forgets the active window, then removes every child.
+    void removeAllChildrenWithCleanup(bool cleanup) override;
     // The child with that tag when it is an XMainWnd (or derived); null otherwise.
     engine::Node* getChildByTag(int tag) override;
 

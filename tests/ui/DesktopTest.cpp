@@ -8,7 +8,9 @@
 #include "GameClient/ui/XDesktop.h"
 #include "GameClient/ui/XGeneralWindow.h"
 #include "engine/base/AutoreleasePool.h"
+#include "engine/input/Touch.h"
 #include "engine/input/TouchDispatcher.h"
+#include "engine/input/TouchHandler.h"
 #include "engine/scene/Scene.h"
 #include "support/DirectorFixture.h"
 #include "support/LogCapture.h"
@@ -70,7 +72,14 @@ TEST_P(DesktopTest, DesignSpaceCoversTheVisibleArea) {
     EXPECT_NEAR(origin.y, 0, 1e-3);
     EXPECT_NEAR(corner.x, visible.width, 1e-2);
     EXPECT_NEAR(corner.y, visible.height, 1e-2);
-    EXPECT_EQ(director().getTouchDispatcher()->findHandler(desktop) != nullptr, true);
+    // One touch at a time, early among the delegates, leaving the touch to the others too.
+    engine::TouchDispatcher* dispatcher = director().getTouchDispatcher();
+    auto* handler = dynamic_cast<engine::TargetedTouchHandler*>(dispatcher->findHandler(desktop));
+    ASSERT_NE(handler, nullptr);
+    EXPECT_EQ(handler->getPriority(), -128);
+    EXPECT_FALSE(handler->isSwallowsTouches());
+    desktop->SetHandlerPriority(7);
+    EXPECT_EQ(dispatcher->findHandler(desktop)->getPriority(), 7);
 }
 
 TEST_P(DesktopTest, ATapReachesTheWindowUnderTheFingerAndItsChild) {
@@ -211,6 +220,41 @@ TEST_P(DesktopTest, OnlyMainWindowsJoinTheDesktop) {
     EXPECT_EQ(desktop->GetActiveWindow(), nullptr);
 }
 
+TEST_P(DesktopTest, RemovingEveryScreenForgetsTheActiveOne) {
+    // A screen someone else still holds is removed, not destroyed: it must not stay active.
+    RecordingMainWnd* kept = RecordingMainWnd::create(desktop, 1, engine::Rect(0, 0, 1280, 720));
+    kept->retain();
+    finger->down(100, 100);
+    finger->up(100, 100);
+    ASSERT_EQ(desktop->GetActiveWindow(), kept);
+    desktop->removeAllChildren();
+    EXPECT_EQ(desktop->GetActiveWindow(), nullptr);
+    kept->release();
+
+    // A screen that dies once its desktop is no longer the current one.
+    RecordingMainWnd* screen = RecordingMainWnd::create(desktop, 2, engine::Rect(0, 0, 1280, 720));
+    finger->down(100, 100);
+    finger->up(100, 100);
+    ASSERT_EQ(desktop->GetActiveWindow(), screen);
+    XDesktop::Create();
+    desktop->removeAllChildren();
+    EXPECT_EQ(desktop->GetActiveWindow(), nullptr);
+}
+
+TEST_P(DesktopTest, GestureCallbacksOutOfTurnOnlyLog) {
+    RecordingMainWnd* screen = RecordingMainWnd::create(desktop, 1, engine::Rect(0, 0, 1280, 720));
+    engine::Touch* touch = new engine::Touch();
+    touch->setTouchInfo(1, 10, 10);
+    LogCapture log;
+    desktop->touchMoved(touch, nullptr);
+    desktop->touchEnded(touch, nullptr);
+    desktop->touchCancelled(touch, nullptr);
+    touch->release();
+    EXPECT_EQ(log.count("invalid state"), 3);
+    EXPECT_EQ(screen->counts, TouchCounts{});  // no gesture began: no active window to tell
+    EXPECT_EQ(desktop->GetState(), en_Desktop_StateWaiting);
+}
+
 TEST_P(DesktopTest, ActivatingMainWindows) {
     XMainWnd* a = RecordingMainWnd::create(desktop, 1, engine::Rect());
     XMainWnd* b = RecordingMainWnd::create(desktop, 2, engine::Rect());
@@ -231,6 +275,25 @@ TEST_P(DesktopTest, LeavingTheStageEndsTheGesture) {
     EXPECT_EQ(desktop->GetState(), en_Desktop_StateWaiting);
     EXPECT_EQ(desktop->GetActiveWindow(), nullptr);
     desktop->release();
+}
+
+TEST_P(DesktopTest, CleanupDetachesTheDesktopAndKeepsItsScreens) {
+    RecordingMainWnd* screen = RecordingMainWnd::create(desktop, 1, engine::Rect(0, 0, 1280, 720));
+    engine::Node* scene = desktop->getParent();
+    desktop->retain();
+    desktop->cleanup();
+    EXPECT_EQ(desktop->getParent(), nullptr);
+    EXPECT_EQ(scene->getChildrenCount(), 0u);
+    EXPECT_EQ(screen->getParent(), desktop);  // detached without cleanup: the screens stay
+    desktop->release();
+}
+
+TEST_P(DesktopTest, ANewDesktopTakesTheKeypadFromTheOldOne) {
+    desktop->registerScriptKeypadHandler(12);
+    XDesktop* second = XDesktop::Create();
+    EXPECT_EQ(desktop->getScriptKeypadHandler(), 0);
+    EXPECT_NE(second, desktop);
+    EXPECT_NE(desktop->getParent(), nullptr);  // the old one lives on with its owner
 }
 
 TEST_P(DesktopTest, ADestroyedDesktopIsNoLongerTheInstance) {

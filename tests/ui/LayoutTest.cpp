@@ -304,6 +304,8 @@ TEST_F(BuilderTest, UnknownIdsAndMissingPieces) {
     LogCapture log;
     EXPECT_EQ(manager.CreateWnd(900), nullptr);
     EXPECT_EQ(log.count("unknown window id is 900"), 1);
+    // "create window" in GBK, then the id.
+    EXPECT_TRUE(log.contains("\xB4\xB4\xBD\xA8\xB4\xB0\xBF\xDA" "900"));
     EXPECT_EQ(manager.CreateWnd(812), nullptr);  // a native screen without an element
     EXPECT_EQ(desktop->getChildrenCount(), 0u);
     EXPECT_TRUE(manager.Create());
@@ -337,8 +339,10 @@ TEST_F(BuilderTest, AnUnknownElementAbandonsTheScreenAndKeepsWhatWasBuilt) {
 }
 
 TEST_F(BuilderTest, CloseShowAndEvents) {
+    LogCapture log;
     XMainWnd* screen = manager.CreateWnd(807);
     ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(log.count("window no plist"), 1);  // its element has no frame list
     EXPECT_EQ(manager.ShowWnd(807, 0), 0);
     EXPECT_FALSE(screen->isVisible());
     manager.ShowWnd(807, 1);
@@ -361,6 +365,21 @@ TEST_F(BuilderTest, CloseShowAndEvents) {
     EXPECT_EQ(desktop->getChildByTag(807), nullptr);
     EXPECT_FALSE(manager.IsWindowOpened(98));
     EXPECT_EQ(manager.OnMessage(1, 2, 3), 0);
+}
+
+TEST_F(BuilderTest, ScreensAreFoundPastOtherChildrenWithTheirTag) {
+    // A general window of the same tag comes first on the desktop; the manager still finds the screen.
+    XGeneralWindow* general = XGeneralWindow::create();
+    desktop->addChild(general, 0, 810);
+    RecordingMainWnd* screen = RecordingMainWnd::create(desktop, 810, engine::Rect());
+    manager.OnEvent(810, WM_FLOATMSG, 0, 7);
+    EXPECT_EQ(screen->events.size(), 1u);
+    manager.ShowWnd(810, 0);
+    EXPECT_FALSE(screen->isVisible());
+    EXPECT_TRUE(general->isVisible());
+    EXPECT_EQ(manager.CloseWnd(810), 1);
+    EXPECT_EQ(manager.CloseWnd(810), 0);  // the general window is no XMainWnd
+    EXPECT_EQ(general->getParent(), desktop);
 }
 
 // Collects the builder's problems instead of logging them.

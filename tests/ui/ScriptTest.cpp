@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "GameClient/binding/ClientBinding.h"
 #include "GameClient/ui/CMyTouchScriptHandlerEntry.h"
@@ -203,6 +205,82 @@ TEST_F(WindowScriptTest, ConstantsAndInheritance) {
     const std::string error = lua->errorOf("XWindow:new_local():isInternal(Point(0, 0))");
     EXPECT_NE(error.find("isInternal"), std::string::npos) << error;
     EXPECT_EQ(lua->number("XMainWnd:create():GetWindowType()"), 1);
+}
+
+TEST_F(WindowScriptTest, EveryWindowSystemNameIsBound) {
+    // Class, then the script names its own table holds (inherited ones are reached through objects).
+    const std::vector<std::pair<const char*, const char*>> classes = {
+        {"XWindow",
+         "new new_local delete SetWindowPos GetWindowRect SetBackGroundBitmap GetBackGroundBitmap "
+         "SetWindowText GetWindowText GetWindowType IsTransparent GetChildWindowFromPoint OnActivate "
+         "OnTouchBegan OnTouchMove OnTouchEnded OnTouchCancelled OnEvent FindWindowByID FindWindow "
+         "SetActiveWindow GetActiveWindow GetMainWnd IsMainWindow IsActive IsDesktop IsControl IsEnabled "
+         "IsMask IsMovable SetWndTraits registerScriptTapHandler unregisterScriptTapHandler "
+         "getScriptTapHandler showBorder setTrans draw cleanup"},
+        {"XDesktop",
+         "new new_local delete Create GetInstance AlignItemsVertically AlignItemsVerticallyWithPadding "
+         "AlignItemsHorizontally AlignItemsHorizontallyWithPadding AlignItemsInColumns AlignItemsInRows "
+         "SetHandlerPriority SetActiveWindow GetActiveWindow registerWithTouchDispatcher addChild "
+         "getChildByTag onEnter onExit cleanup touchBegan touchMoved touchEnded touchCancelled"},
+        {"XMainWnd",
+         "new new_local delete create GetWindowType OnActivate OnTouchBegan OnTouchMove OnTouchEnded "
+         "OnTouchCancelled SetActiveWindow GetActiveWindow SetPlistName registerScriptTouchHandler "
+         "unregisterScriptTouchHandler setTouchForever getTouchForever"},
+        {"IWndMgr", "CreateDesktop CreateWnd GetDesktop CloseWnd OnMessage OnEvent ShowWnd IsWindowOpened"},
+        {"CWndMgr", "new new_local delete Create"},
+        {"CWndSysHelper",
+         "new new_local delete CreateWndSys GetDesktop CreateXWindow CreateGeneralWndProperty "
+         "CreateMainWndProperty CreateStockProperty CreateGeneralProperty OnMessage GetSprite CloseWndSys"},
+        {"TiXmlNode", "NextSiblingElement delete FirstChildElement LinkEndChild"},
+        {"TiXmlElement", "new new_local delete Attribute SetAttribute"},
+        {"CXmlParser",
+         "new new_local delete LoadXmlFile Parse UnLoad SaveFile GetRootNode GetNodeByProp "
+         "GetNodeTextByName getNodeText createDoc addChild addChildNode"},
+        {"XContainer", "new new_local delete create isInternal"},
+    };
+    for (const auto& [cls, names] : classes) {
+        const std::string missing = lua->text(std::string("(function() local out = {} "
+                                                          "for name in ('") +
+                                              names + "'):gmatch('%S+') do if type(" + cls +
+                                              "[name]) ~= 'function' then out[#out + 1] = name end end "
+                                              "return table.concat(out, ' ') end)()");
+        EXPECT_EQ(missing, "") << cls;
+    }
+    EXPECT_TRUE(lua->truth("tolua.type(g_WndSysHelper) == 'CWndSysHelper'"));
+    EXPECT_EQ(lua->number("CXmlParser():UnLoad() and 1 or 0"), 0);  // the call form
+    // Inherited through objects: a manager answers the interface's functions.
+    EXPECT_EQ(lua->number("CWndMgr:new_local():ShowWnd(1, 0)"), 0);
+}
+
+TEST_F(WindowScriptTest, ScriptBuiltDocumentsOwnTheirNodes) {
+    // Nodes made with the call form belong to the collector until a tree takes them.
+    ASSERT_TRUE(lua->run(R"(
+        parser = CXmlParser()
+        parser:createDoc()
+        local root = TiXmlElement("root")
+        root:SetAttribute("name", "top")
+        parser:addChild(root)
+        local kid = TiXmlElement("kid")
+        kid:SetAttribute("n", 1)
+        parser:addChild(root, kid)
+        refusedTwice = root:LinkEndChild(kid) == nil          -- already in the tree
+        refusedLoop = kid:LinkEndChild(root) == nil           -- would be its own ancestor
+        local other = TiXmlElement("other")
+        linked = root:LinkEndChild(other) ~= nil
+    )"));
+    lua->collectGarbage();
+    lua->collectGarbage();
+    EXPECT_TRUE(lua->truth("refusedTwice and refusedLoop and linked"));
+    EXPECT_EQ(lua->text("parser:GetRootNode():Attribute('name')"), "top");
+    EXPECT_EQ(lua->text("parser:GetRootNode():FirstChildElement('kid'):Attribute('n')"), "1");
+    // Deleting a node still in the tree unlinks it first.
+    ASSERT_TRUE(lua->run("parser:GetRootNode():FirstChildElement('kid'):delete()"));
+    EXPECT_TRUE(lua->truth("parser:GetRootNode():FirstChildElement('kid') == nil"));
+    EXPECT_TRUE(lua->truth("parser:GetRootNode():FirstChildElement('other') ~= nil"));
+    // A free node made with new() is deleted by the script; one made with new_local by the collector.
+    ASSERT_TRUE(
+        lua->run("TiXmlElement:new('free'):delete(); TiXmlElement:new_local('collected'); parser = nil"));
+    lua->collectGarbage();
 }
 
 TEST_F(WindowScriptTest, AScriptBuildsAScreenWithTheBuilder) {
