@@ -21,7 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint8_t* end = data + size;
     static const char* const types[] = {"int", "UINT", "float", "short", "WORD", "long", "double", "byte"};
     unsigned char scratch[16] = {0};
-    volatile int sink = 0;
+    // Unsigned: the sum only keeps the reads alive and may wrap.
+    volatile uint32_t sink = 0;
     while (op < end) {
         uint8_t code = *op++;
         int arg = op < end ? static_cast<int8_t>(*op++) : 0;
@@ -36,16 +37,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 sink += archive.getInt();
                 break;
             case 3:
-                sink += static_cast<int>(archive.getFloat() == 0.0f);
+                sink += archive.getFloat() == 0.0f;
                 break;
             case 4:
                 sink += archive.getLong();
                 break;
             case 5:
-                sink += static_cast<int>(archive.getDouble());
+                sink += archive.getDouble() > 0.0;
                 break;
             case 6:
-                sink += static_cast<int>(std::strlen(archive.getString()));
+                sink += static_cast<uint32_t>(std::strlen(archive.getString()));
                 break;
             case 7:
                 archive.writeString(reinterpret_cast<const char*>(scratch), arg & 15);
@@ -89,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 break;
             }
             case 18:
-                if (char* rest = archive.GetBuffer()) sink += static_cast<int>(std::strlen(rest));
+                if (char* rest = archive.GetBuffer()) sink += static_cast<uint32_t>(std::strlen(rest));
                 break;
             case 19:
                 if (arg == 0) archive.clearup();
