@@ -3,7 +3,8 @@
 
 #include <cstring>
 
-#include "GameClient/shell/ConfigXmlReader.h"
+#include "GameClient/shell/ConfigFile.h"
+#include "GameClient/ui/CXmlParser.h"
 
 namespace VLSdk {
 
@@ -27,13 +28,13 @@ int s_loglevel = 2;
 bool s_debugMode = true;
 
 namespace {
-void readText(ConfigXmlReader& config, const char* key, std::string* out) {
+void readText(CXmlParser& config, const char* key, std::string* out) {
     if (const char* text = config.GetNodeTextByName(key)) *out = text;
 }
-void readInt(ConfigXmlReader& config, const char* key, int* out) {
-    if (const char* text = config.GetNodeTextByName(key)) *out = ConfigXmlReader::toInt(text);
+void readInt(CXmlParser& config, const char* key, int* out) {
+    if (const char* text = config.GetNodeTextByName(key)) *out = configDecimal(text);
 }
-void readBool(ConfigXmlReader& config, const char* key, bool* out) {
+void readBool(CXmlParser& config, const char* key, bool* out) {
     const char* text = config.GetNodeTextByName(key);
     if (!text) return;
     if (std::strcmp(text, "true") == 0)
@@ -41,11 +42,11 @@ void readBool(ConfigXmlReader& config, const char* key, bool* out) {
     else if (std::strcmp(text, "false") == 0)
         *out = false;
     else
-        *out = ConfigXmlReader::toInt(text) != 0;
+        *out = configDecimal(text) != 0;
 }
 }  // namespace
 
-void loadChannelSettings(ConfigXmlReader& config) {
+void loadChannelSettings(CXmlParser& config) {
     readText(config, "cpid", &s_cpid);
     readText(config, "gameid", &s_gameid);
     readText(config, "serverid", &s_serverid);

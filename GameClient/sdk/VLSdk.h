@@ -5,7 +5,7 @@
 
 #include <string>
 
-class ConfigXmlReader;
+class CXmlParser;
 
 namespace VLSdk {
 
@@ -33,7 +33,7 @@ extern bool s_debugMode;
 // "serverid", "servername", "gameKey", "isUCVip", "initRetryTimes", "loginUISwitch",
 // "enableLogout", "enablePayHistory", "orientation", "loglevel", "debugMode" (booleans as
 // "true"/"false" or 1/0). An absent key keeps the current value.
-void loadChannelSettings(ConfigXmlReader& config);
+void loadChannelSettings(CXmlParser& config);
 
 // Test hook: the state of a fresh start (not initialised, not logged in, no session id).
 void resetForTests();

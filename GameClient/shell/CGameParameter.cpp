@@ -3,7 +3,7 @@
 
 #include <cstdlib>
 
-#include "engine/resources/FileUtils.h"
+#include "GameClient/shell/ConfigFile.h"
 
 CGameParameter g_GameParameter;
 
@@ -11,18 +11,17 @@ CGameParameter::CGameParameter() = default;
 CGameParameter::~CGameParameter() = default;
 
 bool CGameParameter::LoadParameter() {
-    engine::FileUtils& files = engine::FileUtils::instance();
-    const char* name =
-        files.isFileExist(files.fullPathForFilename("config.xml")) ? "config.xml" : "game_config.xml";
-    bool loaded = m_XmlParser.LoadXmlFile(name);
+    // The document stays loaded afterwards; a new load reads the file as it is now.
+    m_XmlParser.UnLoad();
+    bool loaded = m_XmlParser.LoadXmlFile(configFileName(), TIXML_ENCODING_UTF8);
     const char* text = m_XmlParser.GetNodeTextByName("ip");
     copyParameterText(m_Parameter.szServerIP, text ? text : "127.0.0.1", "ip");
     text = m_XmlParser.GetNodeTextByName("port");
-    m_Parameter.dwServerPort = text ? static_cast<DWORD>(ConfigXmlReader::toInt(text)) : 1000;
+    m_Parameter.dwServerPort = text ? static_cast<DWORD>(configDecimal(text)) : 1000;
     text = m_XmlParser.GetNodeTextByName("reconnecttimes");
-    m_Parameter.dwReConnectTimes = text ? static_cast<DWORD>(ConfigXmlReader::toInt(text)) : 4;
+    m_Parameter.dwReConnectTimes = text ? static_cast<DWORD>(configDecimal(text)) : 4;
     text = m_XmlParser.GetNodeTextByName("reconnectinterval");
-    m_Parameter.dwReConnectInterval = text ? static_cast<DWORD>(ConfigXmlReader::toInt(text)) : 1;
+    m_Parameter.dwReConnectInterval = text ? static_cast<DWORD>(configDecimal(text)) : 1;
     text = m_XmlParser.GetNodeTextByName("desktopsize");
     if (text) {
         // "%d,%d"; only the numbers that parse are stored (strtoll: no overflow).

@@ -2,8 +2,8 @@
 // interval and the desktop size, read from "config.xml". Main thread only.
 #pragma once
 
-#include "GameClient/shell/ConfigXmlReader.h"
 #include "GameClient/shell/SGameParameter.h"
+#include "GameClient/ui/CXmlParser.h"
 
 class CGameParameter {
 public:
@@ -21,7 +21,7 @@ public:
 
 private:
     SGameParameter m_Parameter;
-    ConfigXmlReader m_XmlParser;
+    CXmlParser m_XmlParser;
 };
 
 extern CGameParameter g_GameParameter;

@@ -5,10 +5,9 @@
 #include "GameClient/sdk/VLSdk.h"
 #include "GameClient/sdk/VelmorSdk.h"
 #include "GameClient/shell/CGameParameter.h"
-#include "GameClient/shell/ConfigXmlReader.h"
+#include "GameClient/shell/ConfigFile.h"
 #include "GameClient/ui/WindowConstants.h"
 #include "engine/base/Log.h"
-#include "engine/resources/FileUtils.h"
 #include "engine/resources/SpriteFrameCache.h"
 #include "engine/scene/LabelTTF.h"
 #include "engine/scene/Sprite.h"
@@ -71,11 +70,8 @@ bool CGlobalClient::Create() {
 }
 
 void CGlobalClient::LoadParameter() {
-    engine::FileUtils& files = engine::FileUtils::instance();
-    const char* name =
-        files.isFileExist(files.fullPathForFilename("config.xml")) ? "config.xml" : "game_config.xml";
-    ConfigXmlReader config;
-    config.LoadXmlFile(name);
+    CXmlParser& config = m_XmlParser;
+    config.LoadXmlFile(configFileName(), TIXML_ENCODING_UTF8);
     SGameParameter& p = *m_pParameter;
     struct TextKey {
         const char* key;
@@ -91,15 +87,15 @@ void CGlobalClient::LoadParameter() {
     ENGINE_LOGI(kTag, "VersionName = %s", version.c_str());
     copyParameterText(p.apkVersion, version.c_str(), "VersionName");
     const char* text = config.GetNodeTextByName("loginPort");
-    p.loginPort = text ? ConfigXmlReader::toInt(text) : 1000;
+    p.loginPort = text ? configDecimal(text) : 1000;
     text = config.GetNodeTextByName("resVersion");
     copyParameterText(p.resVersion, text ? text : "", "resVersion");
     text = config.GetNodeTextByName("reconnecttimes");
-    p.dwReConnectTimes = text ? static_cast<DWORD>(ConfigXmlReader::toInt(text)) : 4;
+    p.dwReConnectTimes = text ? static_cast<DWORD>(configDecimal(text)) : 4;
     text = config.GetNodeTextByName("reconnectinterval");
-    p.dwReConnectInterval = text ? static_cast<DWORD>(ConfigXmlReader::toInt(text)) : 1;
+    p.dwReConnectInterval = text ? static_cast<DWORD>(configDecimal(text)) : 1;
     text = config.GetNodeTextByName("channel");
-    p.channel = text ? ConfigXmlReader::toInt(text) : 1;
+    p.channel = text ? configDecimal(text) : 1;
     VLSdk::loadChannelSettings(config);
     config.UnLoad();
 }

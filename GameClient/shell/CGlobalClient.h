@@ -11,6 +11,7 @@
 #include "GameClient/shell/IGlobalClient.h"
 #include "GameClient/shell/SGameParameter.h"
 #include "GameClient/ui/CWndMgr.h"
+#include "GameClient/ui/CXmlParser.h"
 #include "engine/math/Size.h"
 
 class XDesktop;
@@ -86,6 +87,7 @@ public:
 private:
     CGameWorld m_GameWorld;
     CWndMgr m_WndMgr;
+    CXmlParser m_XmlParser;  // holds a document only while the configuration loads
     SGameParameter* m_pParameter;
     std::string m_strDevice;
     std::string m_strChannel;
