@@ -7,6 +7,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/resources/FileUtils.h"
+#include "engine/resources/XmlText.h"
 
 namespace {
 const char* const kTag = "CXmlParser";
@@ -30,50 +31,7 @@ CXmlParser::~CXmlParser() {
 }
 
 int CXmlParser::NestingDepth(const char* text) {
-    if (!text) return 0;
-    int depth = 0, deepest = 0;
-    const char* p = text;
-    auto skipPast = [&p](const char* end) {
-        const char* found = std::strstr(p, end);
-        p = found ? found + std::strlen(end) : p + std::strlen(p);
-    };
-    while (*p) {
-        if (*p != '<') {
-            ++p;
-            continue;
-        }
-        if (std::strncmp(p, "<!--", 4) == 0) {
-            skipPast("-->");
-        } else if (std::strncmp(p, "<![CDATA[", 9) == 0) {
-            skipPast("]]>");
-        } else if (p[1] == '?' || p[1] == '!') {
-            skipPast(">");
-        } else if (p[1] == '/') {
-            if (depth > 0) --depth;
-            skipPast(">");
-        } else {
-            // A start tag: find its end outside quoted values; "/>" closes it at once.
-            ++p;
-            char quote = 0;
-            bool selfClosing = false;
-            for (; *p; ++p) {
-                if (quote) {
-                    if (*p == quote) quote = 0;
-                } else if (*p == '"' || *p == '\'') {
-                    quote = *p;
-                } else if (*p == '>') {
-                    selfClosing = p[-1] == '/';
-                    ++p;
-                    break;
-                }
-            }
-            if (!selfClosing && ++depth > deepest) {
-                deepest = depth;
-                if (deepest > kMaxNestingDepth) return deepest;
-            }
-        }
-    }
-    return deepest;
+    return text ? engine::xmlMarkupDepth(text, std::strlen(text)) : 0;
 }
 
 int CXmlParser::InvalidUtf8Line(const char* text) {

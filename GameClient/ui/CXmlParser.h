@@ -63,7 +63,7 @@ public:
     // refused before parsing.
     static constexpr int kMaxNestingDepth = 512;
     // An upper estimate of `text`'s element nesting depth (comments, CDATA, declarations and
-    // quoted attribute values skipped); stops counting past kMaxNestingDepth + 1.
+    // quoted attribute values skipped).
     static int NestingDepth(const char* text);
     // The line of the first byte of `text` that is not part of a well-formed UTF-8 character; 0
     // when the whole text is valid UTF-8.

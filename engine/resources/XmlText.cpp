@@ -6,41 +6,58 @@
 
 namespace engine {
 
+namespace {
+// The position just past the first `end` at or after p, or the end of the text.
+const char* skipPast(const char* p, const char* last, const char* end) {
+    size_t n = std::strlen(end);
+    const char* found = std::search(p, last, end, end + n);
+    return found == last ? last : found + n;
+}
+bool startsWith(const char* p, const char* last, const char* prefix) {
+    size_t n = std::strlen(prefix);
+    return static_cast<size_t>(last - p) >= n && std::memcmp(p, prefix, n) == 0;
+}
+}  // namespace
+
 int xmlMarkupDepth(const char* data, size_t size) {
+    if (!data) return 0;
     int depth = 0, deepest = 0;
-    const char* end = data + size;
-    for (const char* p = data; p < end; ++p) {
-        if (*p != '<') continue;
-        if (p + 1 >= end) break;
-        const char next = p[1];
-        if (next == '!' || next == '?') {
-            // Comments may hold '<' and '>'; skip to their close in one linear search.
-            static const char close[] = "-->";
-            if (end - p >= 4 && p[2] == '-' && p[3] == '-') {
-                const char* c = std::search(p + 4, end, close, close + 3);
-                if (c == end) break;
-                p = c + 2;
-            }
+    const char* p = data;
+    const char* last = data + size;
+    while (p < last) {
+        if (*p != '<') {
+            ++p;
             continue;
         }
-        if (next == '/') {
-            --depth;
-            continue;
-        }
-        deepest = std::max(deepest, ++depth);
-        const char* q = p + 1;
-        char quote = 0;
-        for (; q < end; ++q) {
-            if (quote) {
-                if (*q == quote) quote = 0;
-            } else if (*q == '"' || *q == '\'') {
-                quote = *q;
-            } else if (*q == '>') {
-                break;
+        if (startsWith(p, last, "<!--")) {
+            p = skipPast(p, last, "-->");
+        } else if (startsWith(p, last, "<![CDATA[")) {
+            p = skipPast(p, last, "]]>");
+        } else if (p + 1 < last && (p[1] == '?' || p[1] == '!')) {
+            p = skipPast(p, last, ">");
+        } else if (p + 1 < last && p[1] == '/') {
+            if (depth > 0) --depth;
+            p = skipPast(p, last, ">");
+        } else {
+            // A start tag: its end lies outside quoted values; "/>" closes it at once.
+            ++p;
+            char quote = 0;
+            bool selfClosing = false;
+            for (; p < last; ++p) {
+                if (quote) {
+                    if (*p == quote) quote = 0;
+                } else if (*p == '"' || *p == '\'') {
+                    quote = *p;
+                } else if (*p == '>') {
+                    selfClosing = p[-1] == '/';
+                    ++p;
+                    break;
+                }
             }
+            // A self-closing element is one level deeper too, only for itself.
+            deepest = std::max(deepest, depth + 1);
+            if (!selfClosing) ++depth;
         }
-        if (q < end && q[-1] == '/') --depth;  // self-closing
-        p = q;
     }
     return deepest;
 }

@@ -20,7 +20,8 @@ constexpr int kMaxXmlDepth = 256;
 bool parseXmlText(TiXmlDocument& document, const char* data, size_t size, TiXmlEncoding encoding,
                   std::string* whyNot);
 
-// Rough element nesting depth of the markup (comments, declarations and quoted values skipped).
+// An upper estimate of the markup's element nesting depth (comments, CDATA, declarations and
+// quoted attribute values skipped).
 int xmlMarkupDepth(const char* data, size_t size);
 
 }  // namespace engine

@@ -47,6 +47,11 @@ TEST(XmlText, DeepNestingIsRefusedBeforeTinyXmlRecursesIntoIt) {
     for (int i = 0; i < 1000; ++i) shallow += "<!-- <a><b> --><c/>";
     shallow += "</r>";
     EXPECT_EQ(engine::xmlMarkupDepth(shallow.data(), shallow.size()), 2);
+    const std::string cdata = "<?xml version='1.0'?><a b='<c>'><![CDATA[<d><e>]]></a>";
+    EXPECT_EQ(engine::xmlMarkupDepth(cdata.data(), cdata.size()), 1);
+    // Cut inside a tag or a comment: counted up to the cut, never beyond the text.
+    EXPECT_EQ(engine::xmlMarkupDepth("<a><b x='1", 10), 2);
+    EXPECT_EQ(engine::xmlMarkupDepth("<a><!-- <b>", 11), 1);
     EXPECT_TRUE(engine::parseXmlText(document, shallow.data(), shallow.size(), TIXML_ENCODING_UTF8, nullptr));
 }
 
