@@ -80,6 +80,10 @@ public:
     // The last size given to SetFontSize (30 initially).
     int getRememberedFontSize() const { return m_nFontSize; }
 
+    // Captions removed from outside (removeChild, removeAllChildren) are forgotten.
+    void removeChild(engine::Node* child, bool cleanup) override;
+    void removeAllChildrenWithCleanup(bool cleanup) override;
+
 protected:
     engine::LabelTTF* m_pTTFLabel = nullptr;        // a child; null once a bitmap font took over
     engine::LabelBMFont* m_pBMFontLabel = nullptr;  // a child
