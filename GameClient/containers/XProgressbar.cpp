@@ -91,36 +91,47 @@ void XProgressbar::setTTFanchor() {
 }
 
 void XProgressbar::SetFontName(const char* name) {
+    if (!name) return;
+    m_pending.fontName = name;
+    m_pending.hasName = true;
     caption::setFontName(m_pTTFLabel, name);
 }
 const char* XProgressbar::GetFontName() {
     return caption::getFontName(m_pTTFLabel);
 }
 void XProgressbar::SetFontSize(int size) {
+    m_pending.fontSize = size;
+    m_pending.hasSize = true;
     caption::setFontSize(m_pTTFLabel, size);
 }
 int XProgressbar::GetFontSize() {
     return caption::getFontSize(m_pTTFLabel);
 }
 void XProgressbar::SetFontColor(const engine::Color3B& color) {
+    m_pending.color = color;
+    m_pending.hasColor = true;
     caption::setFontColor(m_pTTFLabel, color);
 }
 engine::Color3B XProgressbar::GetFontColor() {
     return caption::getFontColor(m_pTTFLabel);
 }
 void XProgressbar::SetDimensions(const engine::Size& size) {
+    m_pending.dimensions = size;
+    m_pending.hasDimensions = true;
     caption::setDimensions(m_pTTFLabel, size);
 }
 engine::Size XProgressbar::GetDimensions() {
     return caption::getDimensions(m_pTTFLabel);
 }
 void XProgressbar::SetHorizontal(int alignment) {
+    if (alignment >= 0 && alignment <= 2) m_pending.horizontal = alignment;
     caption::setHorizontal(m_pTTFLabel, alignment, kTag, getTag());
 }
 int XProgressbar::GetHorizontal() {
     return caption::getHorizontal(m_pTTFLabel);
 }
 void XProgressbar::SetVertical(int alignment) {
+    if (alignment >= 0 && alignment <= 2) m_pending.vertical = alignment;
     caption::setVertical(m_pTTFLabel, alignment, kTag, getTag());
 }
 int XProgressbar::GetVertical() {
@@ -149,6 +160,14 @@ void XProgressbar::SetWindowText(const char* text) {
             m_pTTFLabel->setPosition(size.width * 0.5f, size.height * 0.5f);
             m_pTTFLabel->setVisible(!m_bTextHidden);
             addChild(m_pTTFLabel, 1);
+            if (m_pending.hasName) caption::setFontName(m_pTTFLabel, m_pending.fontName.c_str());
+            if (m_pending.hasSize) caption::setFontSize(m_pTTFLabel, m_pending.fontSize);
+            if (m_pending.hasColor) caption::setFontColor(m_pTTFLabel, m_pending.color);
+            if (m_pending.hasDimensions) caption::setDimensions(m_pTTFLabel, m_pending.dimensions);
+            if (m_pending.horizontal >= 0)
+                caption::setHorizontal(m_pTTFLabel, m_pending.horizontal, kTag, getTag());
+            if (m_pending.vertical >= 0)
+                caption::setVertical(m_pTTFLabel, m_pending.vertical, kTag, getTag());
         }
     }
     if (m_pTTFLabel) m_pTTFLabel->setString(text);

@@ -77,4 +77,14 @@ private:
     float m_fMaxValue = 100;
     float m_fCurValue = 0;
     bool m_bTextHidden = false;
+    // Font settings given before the text label exists; applied when it is made, so a layout's
+    // font attributes are not lost on a bar whose first text comes later.
+    struct PendingStyle {
+        std::string fontName;
+        int fontSize = 0;
+        engine::Color3B color{255, 255, 255};
+        engine::Size dimensions;
+        int horizontal = -1, vertical = -1;
+        bool hasName = false, hasSize = false, hasColor = false, hasDimensions = false;
+    } m_pending;
 };
