@@ -35,9 +35,16 @@ public:
     void HideText();
     // The bitmap font file for setString.
     void setFontFile(const std::string& file) { m_strFontFile = file; }
+    void setFontFile(const char* file) {
+        if (file) m_strFontFile = file;
+    }
     // With a font file and no bitmap label yet: a bitmap caption of `text` at `scale` replaces the
     // text label for good. Otherwise the text label (when there is one) shows `text`.
     void setString(const std::string& text, float scale);
+    // Script form: a null text (nil) changes nothing.
+    void setString(const char* text, float scale) {
+        if (text) setString(std::string(text), scale);
+    }
     // Anchor (0, 0) for the text label and, with a font file, the bitmap label.
     void setTTFanchor();
 

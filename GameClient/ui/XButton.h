@@ -61,6 +61,10 @@ public:
     // Without a font file: the TTF caption shows `text`, centred (`scale` unused). With one: a new
     // bitmap caption of `text` at `scale`, centred by its scaled size (the TTF caption stays).
     void setString(const std::string& text, float scale);
+    // Script form: a null text (nil) changes nothing.
+    void setString(const char* text, float scale) {
+        if (text) setString(std::string(text), scale);
+    }
     // The TTF caption's text ("" without one).
     std::string getString() const;
     // -1 left of centre, 0 centred, 1 right of centre (TTF caption only); other values ignored.
@@ -68,6 +72,9 @@ public:
     int getStringAlignment() const { return m_nStringAlignment; }
     // The bitmap font the next setString uses; empty = TTF.
     void setFontFile(const std::string& file) { m_strFontFile = file; }
+    void setFontFile(const char* file) {
+        if (file) m_strFontFile = file;
+    }
     // Forwarded to the TTF caption.
     void setFontName(const char* name);
     void setFontSize(int size);
