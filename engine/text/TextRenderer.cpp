@@ -182,6 +182,27 @@ SDL_Surface* TextRenderer::render(const std::string& text, const TextStyle& styl
         w = std::min(w, Texture2D::kMaxSide);
         h = std::min(h, Texture2D::kMaxSide);
     }
+    float y0 = 0;
+    float textHeight = metrics.textSize.height;
+    if (style.vAlignment == TextVAlignment::Center) y0 = (h - textHeight) / 2;
+    if (style.vAlignment == TextVAlignment::Bottom) y0 = h - textHeight;
+    const SDL_Color white{255, 255, 255, 255};
+    // One run that fills the block exactly (a one-line label without a box): its glyphs are the
+    // picture, converted once instead of being blitted into a cleared block.
+    if (layout.lines.size() == 1 && layout.lines[0].runs.size() == 1 && y0 == 0) {
+        const Run& run = layout.lines[0].runs[0];
+        if (!run.utf8.empty() && run.width == w && layout.ascent == TTF_FontAscent(run.font)) {
+            SDL_Surface* glyphs = TTF_RenderUTF8_Blended(run.font, run.utf8.c_str(), white);
+            if (glyphs && glyphs->w == w && glyphs->h == h) {
+                SDL_Surface* converted = SDL_ConvertSurfaceFormat(glyphs, SDL_PIXELFORMAT_RGBA32, 0);
+                SDL_FreeSurface(glyphs);
+                if (converted) return converted;
+                ENGINE_LOGE("font", "cannot convert a %dx%d text surface: %s", w, h, SDL_GetError());
+                return nullptr;
+            }
+            if (glyphs) SDL_FreeSurface(glyphs);
+        }
+    }
     SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
     if (!target) {
         ENGINE_LOGE("font", "cannot create a %dx%d text surface: %s", w, h, SDL_GetError());
@@ -190,11 +211,6 @@ SDL_Surface* TextRenderer::render(const std::string& text, const TextStyle& styl
     // Transparent white: edges of glyphs stay white when the texture is filtered.
     SDL_FillRect(target, nullptr, SDL_MapRGBA(target->format, 255, 255, 255, 0));
 
-    float y0 = 0;
-    float textHeight = metrics.textSize.height;
-    if (style.vAlignment == TextVAlignment::Center) y0 = (h - textHeight) / 2;
-    if (style.vAlignment == TextVAlignment::Bottom) y0 = h - textHeight;
-    const SDL_Color white{255, 255, 255, 255};
     for (size_t k = 0; k < layout.lines.size(); ++k) {
         const Line& line = layout.lines[k];
         float x = 0;

@@ -202,3 +202,37 @@ TEST_F(LabelTTFTest, MalformedUtf8IsDrawnNotDropped) {
 }
 
 }  // namespace
+
+namespace {
+
+// A one-line label takes a shorter way to its picture than text inside a box; both must give the
+// same pixels, Latin and Chinese alike.
+TEST(TextRendererTest, OneLinePictureEqualsTheSameTextInAWiderBox) {
+    for (const char* text : {"Velmora core", "客户端演示"}) {
+        engine::TextStyle style;
+        style.fontName = kWqy;
+        style.fontSize = 28;
+        engine::TextMetrics lineMetrics;
+        SDL_Surface* line = engine::TextRenderer::render(text, style, &lineMetrics);
+        ASSERT_NE(line, nullptr) << text;
+        style.dimensions = engine::Size(lineMetrics.blockSize.width + 12, 0);
+        SDL_Surface* boxed = engine::TextRenderer::render(text, style, nullptr);
+        ASSERT_NE(boxed, nullptr) << text;
+        ASSERT_EQ(line->format->format, static_cast<Uint32>(SDL_PIXELFORMAT_RGBA32));
+        ASSERT_EQ(line->h, boxed->h);
+        ASSERT_EQ(line->w + 12, boxed->w);
+        int differing = 0, inked = 0;
+        for (int y = 0; y < line->h; ++y) {
+            const uint8_t* a = static_cast<const uint8_t*>(line->pixels) + y * line->pitch;
+            const uint8_t* b = static_cast<const uint8_t*>(boxed->pixels) + y * boxed->pitch;
+            for (int x = 0; x < line->w * 4; ++x) differing += a[x] != b[x];
+            for (int x = 3; x < line->w * 4; x += 4) inked += a[x] != 0;
+        }
+        EXPECT_EQ(differing, 0) << text;
+        EXPECT_GT(inked, 50) << text;
+        SDL_FreeSurface(line);
+        SDL_FreeSurface(boxed);
+    }
+}
+
+}  // namespace
