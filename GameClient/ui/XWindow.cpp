@@ -128,13 +128,21 @@ bool XWindow::IsTransparent(const engine::Point& point) {
 }
 
 XWindow* XWindow::GetChildWindowFromPoint(const engine::Point& point) {
-    const std::vector<engine::Node*>& children = getChildren();
+    return __ChildWindowFromLocalPoint(this, convertToNodeSpace(point), point);
+}
+
+XWindow* XWindow::__ChildWindowFromLocalPoint(engine::Node* parent, const engine::Point& local,
+                                              const engine::Point& world) {
+    // The point is brought into the parent's space once; each child then only applies its own
+    // inverse transform instead of converting from the scene through every ancestor again.
+    const std::vector<engine::Node*>& children = parent->getChildren();
     for (size_t i = children.size(); i-- > 0;) {
         auto* child = dynamic_cast<XWindow*>(children[i]);
         if (!child || !child->IsEnabled() || !child->isVisible()) continue;
-        engine::Point local = child->convertToNodeSpace(point);
+        const engine::Point inChild = child->parentToNodeTransform().apply(local);
         const engine::Size& size = child->getContentSize();
-        if (engine::Rect(0, 0, size.width, size.height).containsPoint(local) && !child->IsTransparent(point))
+        if (engine::Rect(0, 0, size.width, size.height).containsPoint(inChild) &&
+            !child->IsTransparent(world))
             return child;
     }
     return nullptr;
