@@ -69,6 +69,7 @@ public:
     virtual XWindow* GetChildWindowFromPoint(const engine::Point& point);
     // The same choice among `parent`'s children, with the point already in `parent`'s node space
     // (`local`) and in scene coordinates (`world`, for the children's transparency).
+    static constexpr uint32_t kWindowNodeKind = 1u << 0;  // in getNodeKinds() of every window
     static XWindow* __ChildWindowFromLocalPoint(engine::Node* parent, const engine::Point& local,
                                                 const engine::Point& world);
     // Sets or clears XWT_ACTIVE.
