@@ -50,11 +50,13 @@ struct SceneRun {
     std::unique_ptr<engine::HeadlessRenderer> renderer;
     engine::Scene* scene = nullptr;
 
-    SceneRun() {
+    // The design space is always kWidth x kHeight; a smaller frame shrinks what SDL has to fill.
+    explicit SceneRun(int frameW = kWidth, int frameH = kHeight) {
         engine::setLogMinimumPriority(engine::LogPriority::Warn);
         engine::Director& d = engine::Director::instance();
-        d.resetForTests(kWidth, kHeight, kWidth, kHeight, engine::ResolutionPolicy::ExactFit);
-        renderer = engine::HeadlessRenderer::create(kWidth, kHeight);
+        d.resetForTests(static_cast<float>(frameW), static_cast<float>(frameH), kWidth, kHeight,
+                        engine::ResolutionPolicy::ExactFit);
+        renderer = engine::HeadlessRenderer::create(frameW, frameH);
         d.setRenderer(renderer.get());
         scene = engine::Scene::create();
         d.runWithScene(scene);
@@ -71,9 +73,9 @@ void reportFps(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
-void BM_SceneSprites(benchmark::State& state) {
+void sceneSprites(benchmark::State& state, int frameW, int frameH) {
     const int n = static_cast<int>(state.range(0));
-    SceneRun run;
+    SceneRun run(frameW, frameH);
     engine::Texture2D* texture = solidTexture(kSpriteSide, kSpriteSide);
     for (int i = 0; i < n; ++i) {
         engine::Sprite* s = engine::Sprite::createWithTexture(texture);
@@ -84,7 +86,18 @@ void BM_SceneSprites(benchmark::State& state) {
     for (auto _ : state) engine::Director::instance().stepFrame(1.0f / 60);
     reportFps(state);
 }
+
+void BM_SceneSprites(benchmark::State& state) {
+    sceneSprites(state, kWidth, kHeight);
+}
 BENCHMARK(BM_SceneSprites)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
+
+// The engine's own CPU work per frame (scene walk, transforms, quads, SDL calls) without SDL's
+// pixel fill: the same scene drawn into a 2x2 frame, where every sprite covers at most a pixel.
+void BM_SceneSpritesWithoutFill(benchmark::State& state) {
+    sceneSprites(state, 2, 2);
+}
+BENCHMARK(BM_SceneSpritesWithoutFill)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
 
 // The limits: n separate SDL_RenderGeometry calls of one quad each, or n SDL_RenderCopy blits (the
 // fastest way SDL draws upright pictures), same texture, same renderer kind.
