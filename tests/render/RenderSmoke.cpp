@@ -1,8 +1,8 @@
-// Draws what a phone screen holds (sprites upright, flipped, scaled and turned, one far bigger than
-// its picture; labels in Latin and Chinese; a screen and a general window built from a layout) on
-// the headless renderer at the given frame sizes, and checks a few pixels of each. Built in the
-// release configuration too, where faults that the sanitizers' memory layout hides crash.
-// Usage: render_smoke RESOURCES WxH...
+// Draws what a phone screen holds (sprites upright, flipped, scaled, turned by a quarter and by a
+// little, several far bigger than their picture; labels in Latin and Chinese; a screen and a general window
+// built from a layout) on the headless renderer at the given frame sizes, and checks a few pixels of each.
+// Built in the release configuration too, where faults that the sanitizers' memory layout hides crash. Usage:
+// render_smoke RESOURCES WxH...
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -72,9 +72,10 @@ bool drawAt(int w, int h) {
     if (!general->Create(&g_WndSysHelper, desktop, parser.GetNodeByProp("id", "810")))
         return fail("general window not built", w, h);
 
-    engine::Sprite* sprites[] = {addSprite(scene, 640, 360), addSprite(scene, 300, 200),
-                                 addSprite(scene, 900, 500), addSprite(scene, 640, 360),
-                                 addSprite(scene, 1100, 100)};
+    engine::Sprite* sprites[] = {addSprite(scene, 640, 360),  addSprite(scene, 300, 200),
+                                 addSprite(scene, 900, 500),  addSprite(scene, 640, 360),
+                                 addSprite(scene, 1100, 100), addSprite(scene, 640, 360),
+                                 addSprite(scene, 640, 360)};
     for (engine::Sprite* s : sprites)
         if (!s) return fail("no sprite", w, h);
     sprites[1]->setFlipX(true);
@@ -83,6 +84,10 @@ bool drawAt(int w, int h) {
     sprites[3]->setScale(1.8f);
     sprites[4]->setScale(0.3f);
     sprites[4]->setFlipY(true);
+    sprites[5]->setRotation(90);
+    sprites[5]->setScale(2.5f);
+    sprites[6]->setRotation(0.3f);
+    sprites[6]->setScale(2.5f);
     for (int i = 0; i < 6; ++i) {
         engine::LabelTTF* label =
             engine::LabelTTF::create("Velmora · 客户端 " + std::to_string(i), "Marker Felt", 24.0f + i * 8);

@@ -1,7 +1,7 @@
--- Draws one of each kind the renderer handles: sprites (upright, flipped, scaled, turned, one far
--- bigger than its picture), labels in Latin and Chinese, and a screen built from a layout (general
--- windows, which scripts cannot make, are drawn by render_smoke). Run by scripts/smoke-draw on the
--- release host at phone frame sizes.
+-- Draws one of each kind the renderer handles: sprites (upright, flipped, scaled, turned by a
+-- quarter and by a little, several far bigger than their picture), labels in Latin and Chinese,
+-- and a screen built from a layout (general windows, which scripts cannot make, are drawn by
+-- render_smoke). Run by scripts/smoke-draw on the release host at phone frame sizes.
 local scene = Director:instance():getRunningScene()
 local desktop = XDesktop:GetInstance() or XDesktop:Create()
 if desktop:getParent() == nil then
@@ -40,6 +40,12 @@ sprite(900, 500):setScale(2.5)
 local turned = sprite(640, 360)
 turned:setRotation(20)
 turned:setScale(1.8)
+local quarter = sprite(640, 360)
+quarter:setRotation(90)
+quarter:setScale(2.5)
+local slight = sprite(640, 360)
+slight:setRotation(0.3)
+slight:setScale(2.5)
 local small = sprite(1100, 100)
 small:setScale(0.3)
 small:setFlipY(true)
