@@ -1,8 +1,9 @@
 // Draws what a phone screen holds (sprites upright, flipped, scaled, turned by a quarter and by a
-// little, several far bigger than their picture; labels in Latin and Chinese; a screen and a general window
-// built from a layout) on the headless renderer at the given frame sizes, and checks a few pixels of each.
-// Built in the release configuration too, where faults that the sanitizers' memory layout hides crash. Usage:
-// render_smoke RESOURCES WxH...
+// little, several far bigger than their picture; labels in Latin and Chinese; a screen and a
+// general window built from a layout) on the headless renderer at the given frame sizes, and
+// checks a few pixels of each. Built in the release configuration too, where faults that the
+// sanitizers' memory layout hides crash.
+// Usage: render_smoke RESOURCES WxH...
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
