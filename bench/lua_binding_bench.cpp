@@ -4,6 +4,8 @@
 //    lua_CFunction that reads the object and the integer and pushes the result;
 //  * pushing a typed engine object (Node:getParent, tracked for safe lifetime) against a
 //    lua_CFunction that pushes the same pointer with tolua++'s plain push.
+// The peers make the same argument checks as the binding (types, no extra argument, a live self);
+// the unchecked peers stay as a second line so that the checks' own cost shows.
 // Each iteration runs one Lua loop of kCallsPerLoop calls; items/s is calls per second.
 #include <benchmark/benchmark.h>
 
@@ -27,6 +29,31 @@ int seekToByHand(lua_State* L) {
     return 1;
 }
 
+int seekToChecked(lua_State* L) {
+    tolua_Error err;
+    if (!tolua_isusertype(L, 1, "CDataArchive", 0, &err) || !tolua_isnumber(L, 2, 0, &err) ||
+        !tolua_isnoobj(L, 3, &err)) {
+        tolua_error(L, "#ferror in function 'seekToChecked'.", &err);
+        return 0;
+    }
+    auto* archive = static_cast<CDataArchive*>(tolua_tousertype(L, 1, nullptr));
+    if (!archive) return luaL_error(L, "invalid 'self' in function 'seekToChecked'");
+    lua_pushinteger(L, archive->SeekTo(static_cast<int>(tolua_tonumber(L, 2, 0))));
+    return 1;
+}
+
+int getParentChecked(lua_State* L) {
+    tolua_Error err;
+    if (!tolua_isusertype(L, 1, "Node", 0, &err) || !tolua_isnoobj(L, 2, &err)) {
+        tolua_error(L, "#ferror in function 'getParentChecked'.", &err);
+        return 0;
+    }
+    auto* node = static_cast<engine::Node*>(tolua_tousertype(L, 1, nullptr));
+    if (!node) return luaL_error(L, "invalid 'self' in function 'getParentChecked'");
+    tolua_pushusertype(L, node->getParent(), "Node");
+    return 1;
+}
+
 int getParentByHand(lua_State* L) {
     auto* node = static_cast<engine::Node*>(tolua_tousertype(L, 1, nullptr));
     if (!node) return luaL_error(L, "getParentByHand: no node");
@@ -47,6 +74,8 @@ struct BenchState {
         parent->addChild(child);
         addMethod("CDataArchive", "seekToByHand", seekToByHand);
         addMethod("Node", "getParentByHand", getParentByHand);
+        addMethod("CDataArchive", "seekToChecked", seekToChecked);
+        addMethod("Node", "getParentChecked", getParentChecked);
         lua->pushObject(child, "Node");
         lua_setglobal(L, "child");
         lua->executeString("archive = CDataArchive(16)");
@@ -54,6 +83,8 @@ struct BenchState {
         loop("archiveByHand", "archive:seekToByHand(i % 8)");
         loop("pushBound", "child:getParent()");
         loop("pushByHand", "child:getParentByHand()");
+        loop("archiveChecked", "archive:seekToChecked(i % 8)");
+        loop("pushChecked", "child:getParentChecked()");
     }
     ~BenchState() {
         child->release();
@@ -114,9 +145,18 @@ void BM_PushObjectHandWritten(benchmark::State& st) {
     runLoops(st, "pushByHand");
 }
 
+void BM_IntMemberChecked(benchmark::State& st) {
+    runLoops(st, "archiveChecked");
+}
+void BM_PushObjectChecked(benchmark::State& st) {
+    runLoops(st, "pushChecked");
+}
+
 BENCHMARK(BM_IntMemberBound);
+BENCHMARK(BM_IntMemberChecked);
 BENCHMARK(BM_IntMemberHandWritten);
 BENCHMARK(BM_PushObjectBound);
+BENCHMARK(BM_PushObjectChecked);
 BENCHMARK(BM_PushObjectHandWritten);
 
 }  // namespace

@@ -1,7 +1,8 @@
 // Headless drawing cost: frames per second of scenes of 1,000 and 5,000 sprites of one texture and
 // of 200 labels, and the time to create a label of 20 Chinese characters. Each is measured beside
-// its limit in the same run: the same number of bare SDL_RenderGeometry calls on the same kind of
-// SDL software renderer (and, for the label, SDL_ttf rendering the same text by itself).
+// its limits in the same run: the same number of bare SDL_RenderCopy blits (the fastest way) and
+// of bare SDL_RenderGeometry calls on the same kind of SDL software renderer (and, for the label,
+// SDL_ttf rendering the same text by itself).
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_ttf.h>
 #include <benchmark/benchmark.h>
@@ -49,11 +50,13 @@ struct SceneRun {
     std::unique_ptr<engine::HeadlessRenderer> renderer;
     engine::Scene* scene = nullptr;
 
-    SceneRun() {
+    // The design space is always kWidth x kHeight; a smaller frame shrinks what SDL has to fill.
+    explicit SceneRun(int frameW = kWidth, int frameH = kHeight) {
         engine::setLogMinimumPriority(engine::LogPriority::Warn);
         engine::Director& d = engine::Director::instance();
-        d.resetForTests(kWidth, kHeight, kWidth, kHeight, engine::ResolutionPolicy::ExactFit);
-        renderer = engine::HeadlessRenderer::create(kWidth, kHeight);
+        d.resetForTests(static_cast<float>(frameW), static_cast<float>(frameH), kWidth, kHeight,
+                        engine::ResolutionPolicy::ExactFit);
+        renderer = engine::HeadlessRenderer::create(frameW, frameH);
         d.setRenderer(renderer.get());
         scene = engine::Scene::create();
         d.runWithScene(scene);
@@ -70,9 +73,9 @@ void reportFps(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
-void BM_SceneSprites(benchmark::State& state) {
+void sceneSprites(benchmark::State& state, int frameW, int frameH) {
     const int n = static_cast<int>(state.range(0));
-    SceneRun run;
+    SceneRun run(frameW, frameH);
     engine::Texture2D* texture = solidTexture(kSpriteSide, kSpriteSide);
     for (int i = 0; i < n; ++i) {
         engine::Sprite* s = engine::Sprite::createWithTexture(texture);
@@ -83,10 +86,23 @@ void BM_SceneSprites(benchmark::State& state) {
     for (auto _ : state) engine::Director::instance().stepFrame(1.0f / 60);
     reportFps(state);
 }
+
+void BM_SceneSprites(benchmark::State& state) {
+    sceneSprites(state, kWidth, kHeight);
+}
 BENCHMARK(BM_SceneSprites)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
 
-// The limit: n separate SDL_RenderGeometry calls of one quad each, same texture, same renderer kind.
-void bareGeometry(benchmark::State& state, int n, int quadW, int quadH, bool clearFrame = true) {
+// The engine's own CPU work per frame (scene walk, transforms, quads, SDL calls) without SDL's
+// pixel fill: the same scene drawn into a 2x2 frame, where every sprite covers at most a pixel.
+void BM_SceneSpritesWithoutFill(benchmark::State& state) {
+    sceneSprites(state, 2, 2);
+}
+BENCHMARK(BM_SceneSpritesWithoutFill)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
+
+// The limits: n separate SDL_RenderGeometry calls of one quad each, or n SDL_RenderCopy blits (the
+// fastest way SDL draws upright pictures), same texture, same renderer kind.
+void bareGeometry(benchmark::State& state, int n, int quadW, int quadH, bool clearFrame = true,
+                  bool blit = false) {
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_RGBA32);
     SDL_Renderer* r = SDL_CreateSoftwareRenderer(surface);
     std::vector<uint8_t> rgba(static_cast<size_t>(quadW) * quadH * 4, 200);
@@ -101,6 +117,11 @@ void bareGeometry(benchmark::State& state, int n, int quadW, int quadH, bool cle
         }
         for (int i = 0; i < n; ++i) {
             float x = coordinate(i, 1, kWidth) - quadW / 2.0f, y = coordinate(i, 2, kHeight) - quadH / 2.0f;
+            if (blit) {
+                SDL_Rect dst{static_cast<int>(x), static_cast<int>(y), quadW, quadH};
+                SDL_RenderCopy(r, t, nullptr, &dst);
+                continue;
+            }
             SDL_Color c{255, 255, 255, 255};
             SDL_Vertex v[4] = {{{x, y + quadH}, c, {0, 1}},
                                {{x + quadW, y + quadH}, c, {1, 1}},
@@ -119,6 +140,11 @@ void BM_BareGeometrySprites(benchmark::State& state) {
     bareGeometry(state, static_cast<int>(state.range(0)), kSpriteSide, kSpriteSide);
 }
 BENCHMARK(BM_BareGeometrySprites)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
+
+void BM_BareBlitSprites(benchmark::State& state) {
+    bareGeometry(state, static_cast<int>(state.range(0)), kSpriteSide, kSpriteSide, true, true);
+}
+BENCHMARK(BM_BareBlitSprites)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
 
 const char* kLabelText = "Level 12 - Gold 3400";
 constexpr float kLabelSize = 24;
@@ -152,6 +178,16 @@ void BM_BareGeometryLabels(benchmark::State& state) {
                  static_cast<int>(m.blockSize.height));
 }
 BENCHMARK(BM_BareGeometryLabels)->Arg(200)->Unit(benchmark::kMillisecond);
+
+void BM_BareBlitLabels(benchmark::State& state) {
+    engine::TextStyle style;
+    style.fontName = "Marker Felt";
+    style.fontSize = kLabelSize;
+    engine::TextMetrics m = engine::TextRenderer::measure(kLabelText, style);
+    bareGeometry(state, static_cast<int>(state.range(0)), static_cast<int>(m.blockSize.width),
+                 static_cast<int>(m.blockSize.height), true, true);
+}
+BENCHMARK(BM_BareBlitLabels)->Arg(200)->Unit(benchmark::kMillisecond);
 
 void BM_CreateChineseLabel(benchmark::State& state) {
     engine::LabelTTF::create(kChinese20, "Marker Felt", kLabelSize);  // opens and caches the font

@@ -18,6 +18,7 @@
 #include "GameClient/ui/XDesktop.h"
 #include "GameClient/ui/XMainWnd.h"
 #include "engine/base/AutoreleasePool.h"
+#include "engine/base/Log.h"
 #include "engine/input/Touch.h"
 #include "engine/platform/Director.h"
 #include "engine/resources/FileUtils.h"
@@ -59,6 +60,8 @@ void setUpDirector() {
     if (done) return;
     done = true;
     engine::Director::instance().resetForTests(1280, 720, 1280, 720);
+    // Debug lines (the builder writes some per screen) would time the log, not the work.
+    engine::setLogMinimumPriority(engine::LogPriority::Warn);
 }
 
 size_t walk(const TiXmlElement* element) {
@@ -167,7 +170,8 @@ void BM_TouchThroughTree(benchmark::State& state) {
 }
 BENCHMARK(BM_TouchThroughTree)->Unit(benchmark::kNanosecond);
 
-// The peer: the same three passes of hit tests written by hand over the same tree.
+// The peer: the same three passes of hit tests written by hand over the same tree, carrying the
+// point down one level at a time (into the screen's space once, then each child's own inverse).
 void BM_HandWrittenHitTest(benchmark::State& state) {
     setUpDirector();
     TouchTree tree = buildTouchTree();
@@ -175,12 +179,14 @@ void BM_HandWrittenHitTest(benchmark::State& state) {
     for (auto _ : state) {
         for (int pass = 0; pass < 3; ++pass) {
             engine::Node* hit = nullptr;
+            engine::Point local = tree.screen->convertToNodeSpace(point);
             for (const std::vector<XWindow*>& siblings : tree.levels) {
                 for (size_t i = siblings.size(); i-- > 0;) {
-                    const engine::Point local = siblings[i]->convertToNodeSpace(point);
+                    const engine::Point inChild = siblings[i]->parentToNodeTransform().apply(local);
                     const engine::Size& size = siblings[i]->getContentSize();
-                    if (engine::Rect(0, 0, size.width, size.height).containsPoint(local)) {
+                    if (engine::Rect(0, 0, size.width, size.height).containsPoint(inChild)) {
                         hit = siblings[i];
+                        local = inChild;
                         break;
                     }
                 }

@@ -2,6 +2,7 @@
 // (so search paths and the writable folder apply) and parsed from memory.
 #include "GameClient/ui/CXmlParser.h"
 
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -37,7 +38,21 @@ int CXmlParser::NestingDepth(const char* text) {
 int CXmlParser::InvalidUtf8Line(const char* text) {
     if (!text) return 0;
     int line = 1;
-    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p;) {
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
+    const unsigned char* end = p + std::strlen(text);
+    while (p < end) {
+        // Eight ASCII bytes at a time (layouts are mostly ASCII); only their line ends are counted.
+        while (end - p >= 8) {
+            uint64_t word;
+            std::memcpy(&word, p, sizeof word);
+            if (word & 0x8080808080808080ull) break;
+            // Bytes below 0x80: adding 0x7F sets a byte's top bit exactly when it is not '\n'.
+            const uint64_t notNewline = (word ^ 0x0A0A0A0A0A0A0A0Aull) + 0x7F7F7F7F7F7F7F7Full;
+            if (const uint64_t newlines = ~notNewline & 0x8080808080808080ull)
+                line += __builtin_popcountll(newlines);
+            p += 8;
+        }
+        if (p >= end) break;
         if (*p == '\n') ++line;
         // The same character lengths the parser steps by; each continuation byte must be there.
         int length = TiXmlBase::utf8ByteTable[*p];

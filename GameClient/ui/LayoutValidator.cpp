@@ -18,10 +18,26 @@ std::string quoted(const char* text) {
     return std::string("\"") + (text ? text : "") + "\"";
 }
 
+// The start of a message about one attribute ("<tag id=N>: attribute "name": "). Most attributes
+// are fine, so the text is only made when a message is.
+struct AttributeSubject {
+    const TiXmlElement* element;
+    const char* name;
+    std::string text() const {
+        return LayoutValidator::describe(element) + ": attribute " + quoted(name) + ": ";
+    }
+};
+std::string operator+(const AttributeSubject& who, const std::string& rest) {
+    return who.text() + rest;
+}
+std::string operator+(const AttributeSubject& who, const char* rest) {
+    return who.text() + rest;
+}
+
 // Checks one present attribute's value. Returns false for a fatal problem.
 bool checkValue(const TiXmlElement* element, const LayoutAttributeSpec& rule, const char* value,
                 LayoutDiagnostics& diag) {
-    const std::string who = LayoutValidator::describe(element) + ": attribute " + quoted(rule.name) + ": ";
+    const AttributeSubject who{element, rule.name};
     switch (rule.type) {
         case LayoutValueType::Int: {
             int v = 0;

@@ -171,17 +171,7 @@ void XDesktop::removeFromParentAndCleanup(bool cleanup) {
 
 XWindow* XDesktop::__ItemForTouch(engine::Touch* touch) {
     const engine::Point location = touch->getLocation();
-    const std::vector<engine::Node*>& children = getChildren();
-    for (size_t i = children.size(); i-- > 0;) {
-        auto* window = dynamic_cast<XWindow*>(children[i]);
-        if (!window || !window->isVisible() || !window->IsEnabled()) continue;
-        const engine::Point local = window->convertToNodeSpace(location);
-        const engine::Size& size = window->getContentSize();
-        if (engine::Rect(0, 0, size.width, size.height).containsPoint(local) &&
-            !window->IsTransparent(location))
-            return window;
-    }
-    return nullptr;
+    return XWindow::__ChildWindowFromLocalPoint(this, convertToNodeSpace(location), location);
 }
 
 XMainWnd* XDesktop::__windowForTouch() {

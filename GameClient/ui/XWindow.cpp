@@ -16,9 +16,12 @@ namespace {
 const char* const kTag = "XWindow";
 }  // namespace
 
-XWindow::XWindow() = default;
+XWindow::XWindow() {
+    m_nodeKinds |= kWindowNodeKind;
+}
 
 XWindow::XWindow(XWindow* parent) : m_dwTraits(0) {
+    m_nodeKinds |= kWindowNodeKind;
     if (parent) parent->addChild(this, 0);
 }
 
@@ -128,13 +131,23 @@ bool XWindow::IsTransparent(const engine::Point& point) {
 }
 
 XWindow* XWindow::GetChildWindowFromPoint(const engine::Point& point) {
-    const std::vector<engine::Node*>& children = getChildren();
+    return __ChildWindowFromLocalPoint(this, convertToNodeSpace(point), point);
+}
+
+XWindow* XWindow::__ChildWindowFromLocalPoint(engine::Node* parent, const engine::Point& local,
+                                              const engine::Point& world) {
+    // The point is brought into the parent's space once; each child then only applies its own
+    // inverse transform instead of converting from the scene through every ancestor again.
+    const std::vector<engine::Node*>& children = parent->getChildren();
     for (size_t i = children.size(); i-- > 0;) {
-        auto* child = dynamic_cast<XWindow*>(children[i]);
-        if (!child || !child->IsEnabled() || !child->isVisible()) continue;
-        engine::Point local = child->convertToNodeSpace(point);
+        // The kind bit instead of dynamic_cast, which costs as much as the rest of the test.
+        if (!(children[i]->getNodeKinds() & kWindowNodeKind)) continue;
+        auto* child = static_cast<XWindow*>(children[i]);
+        if (!child->IsEnabled() || !child->isVisible()) continue;
+        const engine::Point inChild = child->parentToNodeTransform().apply(local);
         const engine::Size& size = child->getContentSize();
-        if (engine::Rect(0, 0, size.width, size.height).containsPoint(local) && !child->IsTransparent(point))
+        if (engine::Rect(0, 0, size.width, size.height).containsPoint(inChild) &&
+            !child->IsTransparent(world))
             return child;
     }
     return nullptr;

@@ -67,6 +67,12 @@ public:
     // The topmost enabled, visible child window whose (0, 0, width, height) holds `point` (scene
     // coordinates, edges included) and that is not transparent there; null when none.
     virtual XWindow* GetChildWindowFromPoint(const engine::Point& point);
+    // Set in getNodeKinds() of every window: hit-testing tells windows apart without dynamic_cast.
+    static constexpr uint32_t kWindowNodeKind = 1u << 0;
+    // The same choice among `parent`'s children, with the point already in `parent`'s node space
+    // (`local`) and in scene coordinates (`world`, for the children's transparency).
+    static XWindow* __ChildWindowFromLocalPoint(engine::Node* parent, const engine::Point& local,
+                                                const engine::Point& world);
     // Sets or clears XWT_ACTIVE.
     virtual void OnActivate(int on);
     // Touch handling of a plain window (see XWindow.cpp); the desktop and parents call these.

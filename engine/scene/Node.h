@@ -87,6 +87,9 @@ public:
     // Untyped pointer for the owner's use; never dereferenced or freed by the node.
     void setUserData(void* data) { m_userData = data; }
     void* getUserData() const { return m_userData; }
+    // Kind bits a subclass declares for itself (their meaning is the subclass's), so that hot
+    // paths can tell nodes apart without dynamic_cast. The engine sets none.
+    uint32_t getNodeKinds() const { return m_nodeKinds; }
     // An object the node retains for its owner (null clears it).
     void setUserObject(Ref* object);
     Ref* getUserObject() const { return m_userObject; }
@@ -247,6 +250,7 @@ protected:
     uint64_t m_orderOfArrival = 0;
     int m_tag = kNodeTagInvalid;
     void* m_userData = nullptr;
+    uint32_t m_nodeKinds = 0;
     Ref* m_userObject = nullptr;
     Node* m_parent = nullptr;
     std::vector<Node*> m_children;

@@ -15,6 +15,38 @@
 namespace engine {
 namespace {
 
+// Copies `glyphs` over `target` (RGBA32) with its top-left corner at (x, y), cut at the target's
+// edges, replacing what is there. SDL_ttf's ARGB8888 only needs red and blue swapped, done here in
+// one pass: SDL's general converting blit costs more than rendering the glyphs.
+void copyGlyphs(SDL_Surface* glyphs, SDL_Surface* target, int x, int y) {
+    if (glyphs->format->format != SDL_PIXELFORMAT_ARGB8888) {
+        SDL_SetSurfaceBlendMode(glyphs, SDL_BLENDMODE_NONE);
+        SDL_Rect dst{x, y, glyphs->w, glyphs->h};
+        SDL_BlitSurface(glyphs, nullptr, target, &dst);
+        return;
+    }
+    const int x0 = std::max(0, x), y0 = std::max(0, y);
+    const int x1 = std::min(target->w, x + glyphs->w), y1 = std::min(target->h, y + glyphs->h);
+    for (int row = y0; row < y1; ++row) {
+        const uint32_t* __restrict from =
+            reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(glyphs->pixels) +
+                                              static_cast<size_t>(row - y) * glyphs->pitch) +
+            (x0 - x);
+        uint32_t* __restrict to = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target->pixels) +
+                                                              static_cast<size_t>(row) * target->pitch) +
+                                  x0;
+        for (int i = 0; i < x1 - x0; ++i) {
+            const uint32_t p = from[i];
+            // ARGB8888 as a 32-bit value -> RGBA32 bytes (ABGR8888 on little-endian machines).
+#if SDL_BYTEORDER == SDL_LIL_ENDIAN
+            to[i] = (p & 0xFF00FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16);
+#else
+            to[i] = (p << 8) | (p >> 24);
+#endif
+        }
+    }
+}
+
 struct Run {
     TTF_Font* font;
     std::string utf8;
@@ -182,19 +214,17 @@ SDL_Surface* TextRenderer::render(const std::string& text, const TextStyle& styl
         w = std::min(w, Texture2D::kMaxSide);
         h = std::min(h, Texture2D::kMaxSide);
     }
-    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
-    if (!target) {
-        ENGINE_LOGE("font", "cannot create a %dx%d text surface: %s", w, h, SDL_GetError());
-        return nullptr;
-    }
-    // Transparent white: edges of glyphs stay white when the texture is filtered.
-    SDL_FillRect(target, nullptr, SDL_MapRGBA(target->format, 255, 255, 255, 0));
-
     float y0 = 0;
     float textHeight = metrics.textSize.height;
     if (style.vAlignment == TextVAlignment::Center) y0 = (h - textHeight) / 2;
     if (style.vAlignment == TextVAlignment::Bottom) y0 = h - textHeight;
     const SDL_Color white{255, 255, 255, 255};
+    // The glyphs of every run and where they go.
+    struct Placed {
+        SDL_Surface* glyphs;
+        int x, y;
+    };
+    std::vector<Placed> placed;
     for (size_t k = 0; k < layout.lines.size(); ++k) {
         const Line& line = layout.lines[k];
         float x = 0;
@@ -204,15 +234,23 @@ SDL_Surface* TextRenderer::render(const std::string& text, const TextStyle& styl
         int runX = static_cast<int>(std::floor(x));
         for (const Run& run : line.runs) {
             if (run.utf8.empty()) continue;
-            SDL_Surface* glyphs = TTF_RenderUTF8_Blended(run.font, run.utf8.c_str(), white);
-            if (!glyphs) continue;
-            SDL_SetSurfaceBlendMode(glyphs, SDL_BLENDMODE_NONE);
-            SDL_Rect dst{runX, y + layout.ascent - TTF_FontAscent(run.font), glyphs->w, glyphs->h};
-            SDL_BlitSurface(glyphs, nullptr, target, &dst);
-            SDL_FreeSurface(glyphs);
+            if (SDL_Surface* glyphs = TTF_RenderUTF8_Blended(run.font, run.utf8.c_str(), white))
+                placed.push_back({glyphs, runX, y + layout.ascent - TTF_FontAscent(run.font)});
             runX += run.width;
         }
     }
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!target) {
+        ENGINE_LOGE("font", "cannot create a %dx%d text surface: %s", w, h, SDL_GetError());
+    } else {
+        // Transparent white where no glyphs land: edges of glyphs stay white when the texture is
+        // filtered. A one-run label's glyphs cover it all (their own background is transparent white).
+        const bool covered = placed.size() == 1 && placed[0].x == 0 && placed[0].y == 0 &&
+                             placed[0].glyphs->w == w && placed[0].glyphs->h == h;
+        if (!covered) SDL_FillRect(target, nullptr, SDL_MapRGBA(target->format, 255, 255, 255, 0));
+        for (const Placed& p : placed) copyGlyphs(p.glyphs, target, p.x, p.y);
+    }
+    for (const Placed& p : placed) SDL_FreeSurface(p.glyphs);
     return target;
 }
 

@@ -293,12 +293,22 @@ TEST_F(RendererTest, OutlinesTouchTheEdgesOnly) {
     EXPECT_GT(renderer()->getStats().lines, 3u);
 }
 
-TEST_F(RendererTest, OneTextureIsDrawnInOneBatch) {
+TEST_F(RendererTest, TurnedQuadsOfOneTextureShareOneBatchUprightOnesAreBlits) {
     Texture2D* red = solid(8, 8, kRed);
-    for (int i = 0; i < 50; ++i) addSprite(red)->setPosition(10.0f + i * 10, 10);
+    for (int i = 0; i < 50; ++i) {
+        Sprite* s = addSprite(red);
+        s->setPosition(10.0f + i * 10, 10);
+        s->setRotation(30);
+    }
     step();
     EXPECT_EQ(renderer()->getStats().quads, 50u);
     EXPECT_EQ(renderer()->getStats().batches, 1u);
+
+    scene()->removeAllChildren();
+    for (int i = 0; i < 20; ++i) addSprite(red)->setPosition(10.0f + i * 10, 10);
+    step();
+    EXPECT_EQ(renderer()->getStats().quads, 20u);
+    EXPECT_EQ(renderer()->getStats().batches, 20u);
     red->release();
 }
 

@@ -202,3 +202,44 @@ TEST_F(LabelTTFTest, MalformedUtf8IsDrawnNotDropped) {
 }
 
 }  // namespace
+
+namespace {
+
+// The glyphs' pixels are moved into the label's picture by hand; they must be what SDL's own
+// conversion gives, Latin and Chinese, on a line of their own and inside a wider box.
+TEST(TextRendererTest, PictureHoldsTheGlyphsAsSdlConvertsThem) {
+    for (const char* text : {"Velmora core", "客户端演示"}) {
+        engine::TextStyle style;
+        style.fontName = kWqy;
+        style.fontSize = 28;
+        TTF_Font* font = FontCache::instance().font(kWqy, 28);
+        ASSERT_NE(font, nullptr);
+        SDL_Surface* glyphs = TTF_RenderUTF8_Blended(font, text, SDL_Color{255, 255, 255, 255});
+        ASSERT_NE(glyphs, nullptr);
+        SDL_Surface* expected = SDL_ConvertSurfaceFormat(glyphs, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(glyphs);
+        for (float boxExtra : {0.0f, 12.0f}) {
+            if (boxExtra > 0) style.dimensions = engine::Size(expected->w + boxExtra, 0);
+            SDL_Surface* picture = engine::TextRenderer::render(text, style, nullptr);
+            ASSERT_NE(picture, nullptr) << text;
+            ASSERT_EQ(picture->format->format, static_cast<Uint32>(SDL_PIXELFORMAT_RGBA32));
+            ASSERT_EQ(picture->h, expected->h);
+            ASSERT_EQ(picture->w, expected->w + static_cast<int>(boxExtra));
+            int differing = 0, inked = 0;
+            for (int y = 0; y < expected->h; ++y) {
+                const uint8_t* a = static_cast<const uint8_t*>(picture->pixels) + y * picture->pitch;
+                const uint8_t* b = static_cast<const uint8_t*>(expected->pixels) + y * expected->pitch;
+                for (int x = 0; x < expected->w * 4; ++x) differing += a[x] != b[x];
+                for (int x = 3; x < expected->w * 4; x += 4) inked += a[x] != 0;
+                // Past the glyphs the box stays transparent.
+                for (int x = expected->w * 4 + 3; x < picture->w * 4; x += 4) differing += a[x] != 0;
+            }
+            EXPECT_EQ(differing, 0) << text << " box +" << boxExtra;
+            EXPECT_GT(inked, 50) << text;
+            SDL_FreeSurface(picture);
+        }
+        SDL_FreeSurface(expected);
+    }
+}
+
+}  // namespace

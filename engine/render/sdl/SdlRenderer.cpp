@@ -1,6 +1,6 @@
-// Quads are turned into two triangles each with the full node-to-pixel transform, so rotation,
-// non-uniform scale and flips of nested nodes come out exact; consecutive quads of one texture go
-// to SDL in one SDL_RenderGeometry call.
+// A quad that stays an upright rectangle on screen (any scale, any flip) is one blit; turned or
+// skewed quads become two triangles each with the full node-to-pixel transform, and consecutive
+// ones of one texture go to SDL in one SDL_RenderGeometry call.
 #include "engine/render/sdl/SdlRenderer.h"
 
 #include <SDL.h>
@@ -16,6 +16,11 @@ namespace {
 const char* kTag = "render";
 // Flush before the batch grows past this many vertices.
 constexpr size_t kMaxBatchVertices = 4 * 4096;
+// Upper bound of 4 x quad area (pixels) x texture side for one textured quad of triangles, a quarter
+// of where SDL's software triangle blitter starts to overflow.
+constexpr double kMaxTriangleLoad = 536870912.0;
+// A quad is cut into at most this many pieces along each edge.
+constexpr int kMaxQuadCuts = 64;
 
 SDL_Color sdlColor(Color4B c) {
     return SDL_Color{c.r, c.g, c.b, c.a};
@@ -37,6 +42,17 @@ bool isAxisAligned(const SDL_Vertex* v) {
                          std::fabs(v[2].position.x - v[3].position.x) < e &&
                          std::fabs(v[3].position.y - v[0].position.y) < e;
     return horizontalFirst || verticalFirst;
+}
+
+// The corner of the quad whose texture coordinate is nearest to (u, v).
+SDL_FPoint cornerAt(const SDL_Vertex* v, const SDL_FPoint* uv, float u, float vv) {
+    int best = 0;
+    float bestD = 1e30f;
+    for (int i = 0; i < 4; ++i) {
+        float d = std::fabs(uv[i].x - u) + std::fabs(uv[i].y - vv);
+        if (d < bestD) bestD = d, best = i;
+    }
+    return v[best].position;
 }
 
 // The texture's x axis runs along the screen's y axis.
@@ -218,17 +234,113 @@ void SdlRenderer::drawQuad(const TexturedQuad& q, const AffineTransform& nodeToW
         v[i].tex_coord = uv[i];
         v[i].color = c;
     }
-    // SDL turns a quad that is an upright rectangle on screen into a (possibly flipped) blit, which
-    // assumes the texture's x runs along the screen's x, and its triangle path blurs quarter-turned
-    // pictures. Quarter-turned quads therefore go through SDL's exact rotated copy.
-    if (isAxisAligned(v) && isTransposed(v, uv, tw, th)) {
-        copyQuarterTurned(t, v, uv, tw, th, q.tint);
-        ++m_stats.quads;
+    // Upright quads go through SDL's blitter: it maps texels to pixels exactly and is many times
+    // cheaper than the triangle rasteriser. A quarter-turned picture needs the rotated copy, since a
+    // plain blit assumes the texture's x runs along the screen's x.
+    if (isAxisAligned(v)) {
+        if (isTransposed(v, uv, tw, th)) {
+            copyQuarterTurned(t, v, uv, tw, th, q.tint);
+            ++m_stats.quads;
+            return;
+        }
+        if (copyUpright(t, v, uv, tw, th, q.tint)) {
+            ++m_stats.quads;
+            return;
+        }
+    }
+    batchTriangles(t, v, tw, th);
+    ++m_stats.quads;
+}
+
+void SdlRenderer::batchTriangles(SDL_Texture* t, const SDL_Vertex* v, int tw, int th) {
+    static const int kIndices[6] = {0, 1, 2, 0, 2, 3};
+    // SDL's software triangle blitter works out texel addresses in 32-bit integers from the
+    // triangle's size times the texture's width; past about 2^31 the sum wraps and it reads far
+    // outside the texture (1200x720 pixels of an 800-pixel-wide picture already do). Big quads are
+    // therefore cut into a grid of pieces that each stay well below that.
+    float ex = v[1].position.x - v[0].position.x, ey = v[1].position.y - v[0].position.y;
+    float fx = v[3].position.x - v[0].position.x, fy = v[3].position.y - v[0].position.y;
+    double load =
+        4.0 * std::fabs(static_cast<double>(ex) * fy - static_cast<double>(ey) * fx) * std::max(tw, th);
+    if (load <= kMaxTriangleLoad) {
+        batch(t, v, 4, kIndices, 6);
         return;
     }
-    static const int kIndices[6] = {0, 1, 2, 0, 2, 3};
-    batch(t, v, 4, kIndices, 6);
-    ++m_stats.quads;
+    int n = std::min(kMaxQuadCuts, static_cast<int>(std::ceil(std::sqrt(load / kMaxTriangleLoad))));
+    // The quad is a parallelogram (an affine image of a rectangle): positions and texture
+    // coordinates interpolate linearly along its two edges.
+    std::vector<SDL_Vertex>& grid = m_gridVertices;
+    grid.resize(static_cast<size_t>(n + 1) * (n + 1));
+    for (int j = 0; j <= n; ++j) {
+        for (int i = 0; i <= n; ++i) {
+            float s = static_cast<float>(i) / n, r = static_cast<float>(j) / n;
+            SDL_Vertex& g = grid[static_cast<size_t>(j) * (n + 1) + i];
+            g.position = {v[0].position.x + s * ex + r * fx, v[0].position.y + s * ey + r * fy};
+            g.tex_coord = {v[0].tex_coord.x + s * (v[1].tex_coord.x - v[0].tex_coord.x) +
+                               r * (v[3].tex_coord.x - v[0].tex_coord.x),
+                           v[0].tex_coord.y + s * (v[1].tex_coord.y - v[0].tex_coord.y) +
+                               r * (v[3].tex_coord.y - v[0].tex_coord.y)};
+            g.color = v[0].color;
+        }
+    }
+    for (int j = 0; j < n; ++j) {
+        for (int i = 0; i < n; ++i) {
+            int a = j * (n + 1) + i;
+            SDL_Vertex piece[4] = {grid[a], grid[a + 1], grid[a + n + 2], grid[a + n + 1]};
+            batch(t, piece, 4, kIndices, 6);
+        }
+    }
+}
+
+bool SdlRenderer::copyUpright(SDL_Texture* t, const SDL_Vertex* v, const SDL_FPoint* uv, int tw, int th,
+                              Color4B tint) {
+    float minU = uv[0].x, maxU = uv[0].x, minV = uv[0].y, maxV = uv[0].y;
+    float minX = v[0].position.x, maxX = minX, minY = v[0].position.y, maxY = minY;
+    for (int i = 1; i < 4; ++i) {
+        minU = std::min(minU, uv[i].x), maxU = std::max(maxU, uv[i].x);
+        minV = std::min(minV, uv[i].y), maxV = std::max(maxV, uv[i].y);
+        minX = std::min(minX, v[i].position.x), maxX = std::max(maxX, v[i].position.x);
+        minY = std::min(minY, v[i].position.y), maxY = std::max(maxY, v[i].position.y);
+    }
+    // The blitter takes whole texels; a part that starts or ends inside a texel is sampled by the
+    // triangles instead.
+    float su0 = minU * tw, su1 = maxU * tw, sv0 = minV * th, sv1 = maxV * th;
+    SDL_Rect src{static_cast<int>(std::lround(su0)), static_cast<int>(std::lround(sv0)), 0, 0};
+    src.w = static_cast<int>(std::lround(su1)) - src.x;
+    src.h = static_cast<int>(std::lround(sv1)) - src.y;
+    const float e = 0.01f;
+    if (std::fabs(su0 - src.x) > e || std::fabs(sv0 - src.y) > e || std::fabs(su1 - (src.x + src.w)) > e ||
+        std::fabs(sv1 - (src.y + src.h)) > e) {
+        return false;
+    }
+    if (src.w <= 0 || src.h <= 0) return true;
+    // The pixels whose centres the quad covers, as the triangle rasteriser would pick them.
+    int x0 = static_cast<int>(std::ceil(minX - 0.5f)), x1 = static_cast<int>(std::ceil(maxX - 0.5f));
+    int y0 = static_cast<int>(std::ceil(minY - 0.5f)), y1 = static_cast<int>(std::ceil(maxY - 0.5f));
+    if (x1 <= x0 || y1 <= y0) return true;
+    // Where the texture's top-left corner lands says how the picture is mirrored.
+    SDL_FPoint topLeft = cornerAt(v, uv, minU, minV);
+    int flip = SDL_FLIP_NONE;
+    if (topLeft.x > (minX + maxX) / 2) flip |= SDL_FLIP_HORIZONTAL;
+    if (topLeft.y > (minY + maxY) / 2) flip |= SDL_FLIP_VERTICAL;
+    flush();
+    bool tinted = tint.r != 255 || tint.g != 255 || tint.b != 255 || tint.a != 255;
+    if (tinted) {
+        SDL_SetTextureColorMod(t, tint.r, tint.g, tint.b);
+        SDL_SetTextureAlphaMod(t, tint.a);
+    }
+    SDL_Rect dst{x0, y0, x1 - x0, y1 - y0};
+    if (flip == SDL_FLIP_NONE) {
+        SDL_RenderCopy(m_renderer, t, &src, &dst);
+    } else {
+        SDL_RenderCopyEx(m_renderer, t, &src, &dst, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
+    }
+    if (tinted) {
+        SDL_SetTextureColorMod(t, 255, 255, 255);
+        SDL_SetTextureAlphaMod(t, 255);
+    }
+    ++m_stats.batches;
+    return true;
 }
 
 void SdlRenderer::copyQuarterTurned(SDL_Texture* t, const SDL_Vertex* v, const SDL_FPoint* uv, int tw, int th,
@@ -240,16 +352,8 @@ void SdlRenderer::copyQuarterTurned(SDL_Texture* t, const SDL_Vertex* v, const S
         minU = std::min(minU, uv[i].x), maxU = std::max(maxU, uv[i].x);
         minV = std::min(minV, uv[i].y), maxV = std::max(maxV, uv[i].y);
     }
-    auto corner = [&](float u, float vv) {
-        int best = 0;
-        float bestD = 1e30f;
-        for (int i = 0; i < 4; ++i) {
-            float d = std::fabs(uv[i].x - u) + std::fabs(uv[i].y - vv);
-            if (d < bestD) bestD = d, best = i;
-        }
-        return v[best].position;
-    };
-    SDL_FPoint topLeft = corner(minU, minV), topRight = corner(maxU, minV), bottomLeft = corner(minU, maxV);
+    SDL_FPoint topLeft = cornerAt(v, uv, minU, minV), topRight = cornerAt(v, uv, maxU, minV),
+               bottomLeft = cornerAt(v, uv, minU, maxV);
     bool xDown = topRight.y > topLeft.y;     // texture x runs down the screen
     bool yRight = bottomLeft.x > topLeft.x;  // texture y runs right
     // A clockwise quarter turn sends x down and y left; flips (applied first) cover the other cases.

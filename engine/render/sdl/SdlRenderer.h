@@ -1,7 +1,7 @@
-// Drawing through an SDL_Renderer, shared by the window and the headless backends: quads become
-// SDL_RenderGeometry triangles batched per texture, clip rectangles become the renderer's clip
-// rectangle, render targets become target textures. The subclasses own the SDL_Renderer and say how
-// big the frame is and how it is shown.
+// Drawing through an SDL_Renderer, shared by the window and the headless backends: upright quads
+// become blits, turned ones SDL_RenderGeometry triangles batched per texture, clip rectangles become the
+// renderer's clip rectangle, render targets become target textures. The subclasses own the SDL_Renderer and
+// say how big the frame is and how it is shown.
 #pragma once
 
 #include <vector>
@@ -67,6 +67,12 @@ private:
     AffineTransform toPixels(const AffineTransform& nodeToWorld) const;
     void batch(SDL_Texture* texture, const SDL_Vertex* vertices, int vertexCount, const int* indices,
                int indexCount);
+    // Draws an upright quad (texture x along screen x) with one blit. False when the texture part
+    // does not start and end on whole texels.
+    bool copyUpright(SDL_Texture* texture, const SDL_Vertex* corners, const SDL_FPoint* uv, int tw, int th,
+                     Color4B tint);
+    // Queues a quad as triangles, cut into pieces when it is too big for SDL's software blitter.
+    void batchTriangles(SDL_Texture* texture, const SDL_Vertex* corners, int tw, int th);
     // Draws a quad turned by a quarter (texture x along screen y) with SDL's rotated copy.
     void copyQuarterTurned(SDL_Texture* texture, const SDL_Vertex* corners, const SDL_FPoint* uv, int tw,
                            int th, Color4B tint);
@@ -81,6 +87,7 @@ private:
     SDL_Texture* m_batchTexture = nullptr;
     std::vector<SDL_Vertex> m_vertices;
     std::vector<int> m_indices;
+    std::vector<SDL_Vertex> m_gridVertices;
 };
 
 }  // namespace engine
