@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/base/Log.h"
+#include "engine/base/ScriptObjects.h"
 #include "engine/resources/FileUtils.h"
 #include "engine/resources/XmlText.h"
 
@@ -27,7 +28,27 @@ TiXmlEncoding toEncoding(int encoding) {
 CXmlParser::CXmlParser() = default;
 
 CXmlParser::~CXmlParser() {
+    __FreeDocument();
+}
+
+void CXmlParser::ForgetScriptNodes(TiXmlNode* root) {
+    if (!root || !engine::hasScriptObjects()) return;
+    // Iterative pre-order walk: documents may be deep.
+    for (TiXmlNode* node = root; node;) {
+        engine::forgetScriptObject(node);
+        if (node->FirstChild()) {
+            node = node->FirstChild();
+            continue;
+        }
+        while (node != root && !node->NextSibling()) node = node->Parent();
+        node = node == root ? nullptr : node->NextSibling();
+    }
+}
+
+void CXmlParser::__FreeDocument() {
+    ForgetScriptNodes(m_pDocument);
     delete m_pDocument;
+    m_pDocument = nullptr;
 }
 
 int CXmlParser::NestingDepth(const char* text) {
@@ -114,8 +135,7 @@ bool CXmlParser::Parse(const char* text, int encoding) {
 
 bool CXmlParser::UnLoad() {
     if (!m_pDocument) return false;
-    delete m_pDocument;
-    m_pDocument = nullptr;
+    __FreeDocument();
     return true;
 }
 
@@ -176,7 +196,7 @@ std::string CXmlParser::getNodeText(const std::string& name) {
 }
 
 void CXmlParser::createDoc() {
-    delete m_pDocument;
+    __FreeDocument();
     m_pDocument = new TiXmlDocument();
 }
 

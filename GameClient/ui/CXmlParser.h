@@ -10,7 +10,8 @@
 class CXmlParser {
 public:
     CXmlParser();
-    // Destroys the held document: every element pointer obtained from it becomes invalid.
+    // Destroys the held document: every element pointer obtained from it becomes invalid (and every
+    // script value of one a null object).
     virtual ~CXmlParser();
     CXmlParser(const CXmlParser&) = delete;
     CXmlParser& operator=(const CXmlParser&) = delete;
@@ -56,6 +57,10 @@ public:
     // A new element called `name` as the last child of `parent`; null without a document or parent.
     TiXmlElement* addChildNode(TiXmlElement* parent, const std::string& name);
 
+    // Turns the script values of `root` and of every node below it into null objects; called before
+    // such nodes are freed.
+    static void ForgetScriptNodes(TiXmlNode* root);
+
     // The held document, or null.
     TiXmlDocument* GetDocument() { return m_pDocument; }
 
@@ -77,6 +82,8 @@ public:
 private:
     bool __ParseInto(const char* text, int encoding, const std::string& fileName);
     TiXmlElement* __Root();
+    // Frees the held document after its nodes' script values are forgotten.
+    void __FreeDocument();
 
     TiXmlDocument* m_pDocument = nullptr;
 };

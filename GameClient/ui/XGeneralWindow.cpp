@@ -144,6 +144,7 @@ int XGeneralWindow::GetWindowType() {
 void XGeneralWindow::OnActivate(int on) {}
 
 bool XGeneralWindow::OnTouchBegan(engine::Touch* touch, engine::Event* event) {
+    if (!touch) return false;  // a null touch (from a script) is ignored
     ScopedRetain<XGeneralWindow> self(this);
     const engine::Point location = engine::Director::instance().convertToGL(touch->getLocationInView());
     SetActiveWindow(GetChildWindowFromPoint(location));
@@ -153,6 +154,7 @@ bool XGeneralWindow::OnTouchBegan(engine::Touch* touch, engine::Event* event) {
 }
 
 bool XGeneralWindow::OnTouchMove(engine::Touch* touch, engine::Event* event) {
+    if (!touch) return false;  // a null touch (from a script) is ignored
     ScopedRetain<XGeneralWindow> self(this);
     const engine::Point location = engine::Director::instance().convertToGL(touch->getLocationInView());
     XWindow* under = GetChildWindowFromPoint(location);
@@ -164,12 +166,14 @@ bool XGeneralWindow::OnTouchMove(engine::Touch* touch, engine::Event* event) {
 }
 
 bool XGeneralWindow::OnTouchEnded(engine::Touch* touch, engine::Event* event) {
+    if (!touch) return false;  // a null touch (from a script) is ignored
     if (!m_pActiveWindow) return false;
     ScopedRetain<XWindow> active(m_pActiveWindow);
     return active->OnTouchEnded(touch, event);
 }
 
 bool XGeneralWindow::OnTouchCancelled(engine::Touch* touch, engine::Event* event) {
+    if (!touch) return false;  // a null touch (from a script) is ignored
     if (!m_pActiveWindow) return false;
     ScopedRetain<XWindow> active(m_pActiveWindow);
     return active->OnTouchCancelled(touch, event);

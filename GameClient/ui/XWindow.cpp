@@ -151,6 +151,7 @@ bool XWindow::__CallClickHandler() {
 }
 
 bool XWindow::OnTouchBegan(engine::Touch* touch, engine::Event* event) {
+    if (!touch) return false;  // a null touch (from a script) is ignored
     if (!IsEnabled()) return false;
     SetActiveWindow(GetChildWindowFromPoint(touch->getLocation()));
     if (!m_pActiveWindow) return true;  // the window claims the gesture itself
@@ -159,6 +160,7 @@ bool XWindow::OnTouchBegan(engine::Touch* touch, engine::Event* event) {
 }
 
 bool XWindow::OnTouchMove(engine::Touch* touch, engine::Event* event) {
+    if (!touch) return false;  // a null touch (from a script) is ignored
     XWindow* under = GetChildWindowFromPoint(touch->getLocation());
     if (under != m_pActiveWindow) {
         // The finger slid off the active child: one last move, then it is out of the gesture.
@@ -175,6 +177,7 @@ bool XWindow::OnTouchMove(engine::Touch* touch, engine::Event* event) {
 }
 
 bool XWindow::OnTouchEnded(engine::Touch* touch, engine::Event* event) {
+    if (!touch) return false;  // a null touch (from a script) is ignored
     if (!IsEnabled()) return true;
     ScopedRetain<XWindow> self(this);
     if (__CallClickHandler()) return true;
@@ -189,6 +192,7 @@ bool XWindow::OnTouchEnded(engine::Touch* touch, engine::Event* event) {
 }
 
 bool XWindow::OnTouchCancelled(engine::Touch* touch, engine::Event* event) {
+    if (!touch) return false;  // a null touch (from a script) is ignored
     if (!IsEnabled()) return true;
     ScopedRetain<XWindow> self(this);
     if (m_pActiveWindow) {

@@ -8,6 +8,8 @@
 --    script assertion raised while the call ran becomes a Lua error after the native code has
 --    returned (no longjmp through native frames);
 --  * "ScriptFunction" arguments accept Lua functions (see ToluaSupport.h);
+--  * objects of TRACKED_PLAIN_TYPES are pushed with engine::pushScriptObject, so their script
+--    values become null objects when their owner frees them;
 --  * the C++ types of reference-counted classes are registered with their script type names, so
 --    an object pushed without a known static type gets its most derived bound type.
 
@@ -21,6 +23,12 @@ ENGINE_REF_TYPES = {
     "Repeat", "RepeatForever", "FlipX", "FlipY", "ActionTween", "Animate", "Show", "Hide",
     "RemoveSelf", "Spawn", "RotateBy", "ScaleTo", "Texture2D", "SpriteFrame", "Animation",
 }
+
+-- Plain classes whose owners report the end of their objects (engine/base/ScriptObjects.h): the
+-- nodes of XML documents, which die with their document.
+TRACKED_PLAIN_TYPES = { "TiXmlNode", "TiXmlElement" }
+local tracked_plain_set = {}
+for _, name in ipairs(TRACKED_PLAIN_TYPES) do tracked_plain_set[name] = true end
 
 local ref_type_set = {}
 for _, name in ipairs(ENGINE_REF_TYPES) do ref_type_set[name] = true end
@@ -52,6 +60,9 @@ local base_get_push_function = get_push_function
 function get_push_function(t)
     if not _push_functions[t] and is_ref_type(t) then
         return "engine::pushScriptRef"
+    end
+    if not _push_functions[t] and tracked_plain_set[strip_type(t)] then
+        return "engine::pushScriptObject"
     end
     return base_get_push_function(t)
 end
