@@ -257,6 +257,47 @@ TEST_F(ChannelLoginTest, AcceptedReplyRunsTheStartScriptThenReachesTheScripts) {
     EXPECT_EQ(probe.archives.size(), 2u);
 }
 
+// A start script that fails runs once per accepted login, and its error is reported once.
+TEST_F(ChannelLoginTest, AFailingStartScriptRunsOncePerAcceptedLogin) {
+    std::ofstream(writable + "assets/lua/start.lua")
+        << "START_RUNS = (START_RUNS or 0) + 1\nerror('start broke')\n";
+    engine::FileUtils::instance().purgeCachedEntries();
+    loginThroughThePlatform();
+    LogCapture log;
+    reply({0x00, 0x05, 0x01, 0x03, 0x01});
+    EXPECT_EQ(luaNumber("START_RUNS"), 1.0);
+    EXPECT_EQ(log.count("start broke"), 1);
+    EXPECT_FALSE(g_GlobalClient.getChannelState());
+}
+
+// A reply without a result byte reads 0 there (getByte past the end): the refusal path.
+TEST_F(ChannelLoginTest, AReplyWithoutAResultByteIsARefusal) {
+    loginThroughThePlatform();
+    Probe probe("103");
+    reply({0x00, 0x04, 0x01, 0x03});
+    EXPECT_TRUE(probe.archives.empty());
+    EXPECT_TRUE(g_GlobalClient.getChannelState());
+    ASSERT_EQ(engine::shownMessageBoxes().size(), 1u);
+    EXPECT_EQ(engine::shownMessageBoxes()[0].message, "");
+    EXPECT_EQ(engine::shownMessageBoxes()[0].title, "错误提示");
+    EXPECT_EQ(luaNumber("START_RUNS"), 0.0);
+}
+
+// A login port beyond 16 bits is refused, not cut to another port.
+TEST_F(ChannelLoginTest, AnOutOfRangeLoginPortIsRefused) {
+    manager().Close();
+    LogCapture log;
+    g_GlobalClient.getParameter()->loginPort = server.port() + 65536;
+    VelmorSdk::initSDK();
+    settle();
+    setLoginResult(0, "user-a", "text-b", "login ok", kSid);
+    VelmorSdk::login(false);
+    settle();
+    EXPECT_FALSE(manager().IsConnect());
+    EXPECT_EQ(server.clientCount(), 0);
+    EXPECT_TRUE(log.contains("port " + std::to_string(server.port() + 65536) + " is outside 1-65535"));
+}
+
 TEST_F(ChannelLoginTest, RefusedReplyShowsTheReasonAndReachesNoScript) {
     loginThroughThePlatform();
     Probe probe("103");
