@@ -78,16 +78,15 @@ bool CXmlParser::ParseDocument(TiXmlDocument* document, const char* text, int en
         return false;
     }
     TiXmlEncoding parseAs = toEncoding(encoding);
+    *line = 0;
+    error->clear();
     // TinyXML steps over UTF-8 characters by their lead byte, so a broken sequence would make it
-    // read past the end of the text. Broken UTF-8 is refused when UTF-8 is asked for; a text of
-    // unknown encoding is then read byte by byte.
+    // read past the end of the text. Such a text is read byte by byte instead (as legacy bytes),
+    // with its first broken line reported: one bad caption must not make a whole file unusable.
     if (parseAs != TIXML_ENCODING_LEGACY) {
         if (const int bad = InvalidUtf8Line(text)) {
-            if (parseAs == TIXML_ENCODING_UTF8) {
-                *line = bad;
-                *error = "not valid UTF-8";
-                return false;
-            }
+            *line = bad;
+            *error = "not valid UTF-8, read as legacy bytes";
             parseAs = TIXML_ENCODING_LEGACY;
         }
     }
@@ -110,6 +109,8 @@ bool CXmlParser::__ParseInto(const char* text, int encoding, const std::string& 
         delete document;
         return false;
     }
+    if (!error.empty())
+        engine::logPrint(engine::LogPriority::Warn, kTag, "%s:%d: %s", fileName.c_str(), line, error.c_str());
     // The document remembers where it came from, so later problems can name the file.
     document->SetValue(fileName);
     m_pDocument = document;

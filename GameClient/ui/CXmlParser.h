@@ -73,9 +73,10 @@ public:
     // The line of the first byte of `text` that is not part of a well-formed UTF-8 character; 0
     // when the whole text is valid UTF-8.
     static int InvalidUtf8Line(const char* text);
-    // Parses `text` into `document` as LoadXmlFile does (nesting and UTF-8 guards, then TinyXML;
-    // broken UTF-8 is refused for TIXML_ENCODING_UTF8, read as legacy bytes when unknown). False with
-    // the error's line and description in `*line` / `*error` when it cannot be parsed.
+    // Parses `text` into `document` as LoadXmlFile does (nesting and UTF-8 guards, then TinyXML).
+    // A text that is not valid UTF-8 is read as legacy bytes: true, with the first broken line and
+    // a warning in `*line` / `*error`. False with the error's line and description there when it
+    // cannot be parsed; true with `*error` empty when all went well.
     static bool ParseDocument(TiXmlDocument* document, const char* text, int encoding, int* line,
                               std::string* error);
 

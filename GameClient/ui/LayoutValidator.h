@@ -29,7 +29,9 @@ public:
     // "<name id=N>" for messages about `element`.
     static std::string describe(const TiXmlElement* element);
 
-    // Largest window side and number of background tiles a general window may need.
+    // Largest window side and number of background tiles a general window may need. Tiles cost a
+    // small record each; the limit lets one-pixel pieces cover a whole design-space screen
+    // (1280 x 720 = 921,600) and refuses hostile layouts (millions of quads every frame).
     static constexpr int kMaxGeneralWindowSide = 16384;
-    static constexpr int64_t kMaxBackgroundTiles = 16384;
+    static constexpr int64_t kMaxBackgroundTiles = 1 << 20;
 };

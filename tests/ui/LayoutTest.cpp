@@ -183,13 +183,14 @@ TEST_F(XmlParserTest, MalformedAndDeeplyNestedTextsAreRefused) {
         EXPECT_FALSE(parser.Parse(deep.c_str(), 1));
         EXPECT_TRUE(log.contains("nested deeper than 512"));
     }
-    // A broken UTF-8 sequence would make the parser read past the text: refused for UTF-8, read
-    // byte by byte when the encoding is unknown.
+    // A broken UTF-8 sequence would make the parser read past the text: it is read byte by byte,
+    // with the line reported.
     const char* broken = "<a>\n<b c='\xE4\xB8'/></a>";
     {
         LogCapture log;
-        EXPECT_FALSE(parser.Parse(broken, TIXML_ENCODING_UTF8));
-        EXPECT_TRUE(log.contains("(text):2: not valid UTF-8"));
+        EXPECT_TRUE(parser.Parse(broken, TIXML_ENCODING_UTF8));
+        EXPECT_TRUE(log.contains("(text):2: not valid UTF-8, read as legacy bytes"));
+        EXPECT_TRUE(parser.UnLoad());
     }
     EXPECT_TRUE(parser.Parse(broken, TIXML_ENCODING_UNKNOWN));
     EXPECT_TRUE(parser.UnLoad());
