@@ -2,6 +2,7 @@
 // (so search paths and the writable folder apply) and parsed from memory.
 #include "GameClient/ui/CXmlParser.h"
 
+#include <cctype>
 #include <cstring>
 #include <vector>
 
@@ -22,6 +23,33 @@ TiXmlEncoding toEncoding(int encoding) {
         default:
             return TIXML_ENCODING_UNKNOWN;
     }
+}
+// The line (from 1) of byte `offset` of `text`.
+int lineAt(const char* text, size_t offset) {
+    int line = 1;
+    for (size_t i = 0; i < offset && text[i]; ++i)
+        if (text[i] == '\n') ++line;
+    return line;
+}
+
+// The length of the shortest start of `text` nested deeper than the limit (its last tag is the
+// first too deep one). The depth of a start never falls as it grows: a binary search finds it.
+size_t firstTooDeep(const char* text) {
+    size_t low = 0, high = std::strlen(text);
+    while (low < high) {
+        const size_t middle = low + (high - low) / 2;
+        if (engine::xmlMarkupDepth(text, middle) > CXmlParser::kMaxNestingDepth)
+            high = middle;
+        else
+            low = middle + 1;
+    }
+    return low;
+}
+
+bool hasMarkup(const char* text) {
+    for (; *text; ++text)
+        if (!std::isspace(static_cast<unsigned char>(*text))) return true;
+    return false;
 }
 }  // namespace
 
@@ -73,7 +101,7 @@ int CXmlParser::InvalidUtf8Line(const char* text) {
 bool CXmlParser::ParseDocument(TiXmlDocument* document, const char* text, int encoding, int* line,
                                std::string* error) {
     if (NestingDepth(text) > kMaxNestingDepth) {
-        *line = 0;
+        *line = lineAt(text, firstTooDeep(text));
         *error = "elements nested deeper than " + std::to_string(kMaxNestingDepth);
         return false;
     }
@@ -94,6 +122,14 @@ bool CXmlParser::ParseDocument(TiXmlDocument* document, const char* text, int en
     if (document->Error()) {
         *line = document->ErrorRow();
         *error = document->ErrorDesc();
+        // TinyXML gives no row when a construct ran to the end of the text (an unclosed comment):
+        // that is where it stopped.
+        if (*line == 0 && hasMarkup(text)) {
+            size_t end = std::strlen(text);
+            while (end > 0 && std::isspace(static_cast<unsigned char>(text[end - 1]))) --end;
+            *line = lineAt(text, end);
+            *error += " (at the end of the file)";
+        }
         return false;
     }
     return true;
