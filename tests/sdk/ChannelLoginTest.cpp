@@ -401,3 +401,78 @@ TEST_F(ChannelLoginTest, DefinedValuesComeFromThePlatform) {
     VelmorSdk::setDefinedInfo("proxyServerInfo", "");
     EXPECT_FALSE(vmOutputHasJniWarnings()) << vmOutput();
 }
+
+namespace {
+// The platform class's defined values when its properties file is broken. A fresh class loader
+// gives a fresh copy of the class, whose static initialisation reads the file named by the system
+// property at that moment.
+class PlatformPropertiesTest : public JvmFixture {
+protected:
+    // The value of `key` in the defined values of a fresh copy of the platform class, or "(failed)".
+    std::string definedValueWithFile(const std::string& file, const char* key) {
+        JNIEnv* e = env();
+        if (e->PushLocalFrame(64) != JNI_OK) return "(failed)";
+        // Every call is followed by an exception check, as checked JNI wants.
+        auto failed = [e]() {
+            if (!e->ExceptionCheck()) return false;
+            e->ExceptionClear();
+            return true;
+        };
+        jclass system = e->FindClass("java/lang/System");
+        jmethodID setProperty = e->GetStaticMethodID(
+            system, "setProperty", "(Ljava/lang/String;Ljava/lang/String;)Ljava/lang/String;");
+        jmethodID clearProperty =
+            e->GetStaticMethodID(system, "clearProperty", "(Ljava/lang/String;)Ljava/lang/String;");
+        jstring name = e->NewStringUTF("velmora.platform.properties");
+        jstring value = e->NewStringUTF(file.c_str());
+        e->CallStaticObjectMethod(system, setProperty, name, value);
+        failed();
+        std::string result = "(failed)";
+        jclass urlClass = e->FindClass("java/net/URL");
+        jstring spec = e->NewStringUTF((std::string("file:") + testing_paths::javaClasses() + "/").c_str());
+        jobject url =
+            e->NewObject(urlClass, e->GetMethodID(urlClass, "<init>", "(Ljava/lang/String;)V"), spec);
+        if (!failed()) {
+            jobjectArray urls = e->NewObjectArray(1, urlClass, url);
+            jclass loaderClass = e->FindClass("java/net/URLClassLoader");
+            jobject loader = e->NewObject(
+                loaderClass,
+                e->GetMethodID(loaderClass, "<init>", "([Ljava/net/URL;Ljava/lang/ClassLoader;)V"), urls,
+                nullptr);
+            auto api = static_cast<jclass>(e->CallObjectMethod(
+                loader, e->GetMethodID(loaderClass, "loadClass", "(Ljava/lang/String;)Ljava/lang/Class;"),
+                e->NewStringUTF("com.velmora.platform.api.VelmorPlatformApi")));
+            // Reading the field initialises the class without starting the platform thread.
+            jobject defined = !failed() && api
+                                  ? e->GetStaticObjectField(
+                                        api, e->GetStaticFieldID(api, "DEFINED", "Ljava/util/Properties;"))
+                                  : nullptr;
+            if (!failed() && defined) {
+                jclass properties = e->FindClass("java/util/Properties");
+                auto v = static_cast<jstring>(e->CallObjectMethod(
+                    defined,
+                    e->GetMethodID(properties, "getProperty", "(Ljava/lang/String;)Ljava/lang/String;"),
+                    e->NewStringUTF(key)));
+                if (!failed() && v) {
+                    const char* chars = e->GetStringUTFChars(v, nullptr);
+                    result = chars;
+                    e->ReleaseStringUTFChars(v, chars);
+                }
+            }
+        }
+        e->CallStaticObjectMethod(system, clearProperty, name);
+        failed();
+        e->PopLocalFrame(nullptr);
+        return result;
+    }
+};
+}  // namespace
+
+TEST_F(PlatformPropertiesTest, ABadEscapeLeavesTheDefaults) {
+    const std::string dir = ::testing::TempDir();
+    std::ofstream(dir + "bad_platform.properties") << "VersionName=9.9\nChannel=\\uZZZZ\n";
+    std::ofstream(dir + "good_platform.properties") << "Channel=TEST\n";
+    EXPECT_EQ(definedValueWithFile(dir + "bad_platform.properties", "Channel"), "VLM");
+    EXPECT_EQ(definedValueWithFile(dir + "bad_platform.properties", "VersionName"), "1.0.0");
+    EXPECT_EQ(definedValueWithFile(dir + "good_platform.properties", "Channel"), "TEST");
+}
