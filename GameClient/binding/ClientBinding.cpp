@@ -5,9 +5,7 @@
 
 #include <lua.hpp>
 
-#include "GameClient/net/CDataArchive.h"
 #include "GameClient/shell/CGlobalClient.h"
-#include "GameClient/ui/CWndSysHelper.h"
 #include "engine/script/LuaEngine.h"
 #include "engine/script/ToluaSupport.h"
 
@@ -30,11 +28,9 @@ void registerClientBinding() {
     static bool registered = false;
     if (registered) return;
     registered = true;
-    // The globals and the objects inside them live for the whole library; no script deletes them.
-    engine::markScriptUnowned(&g_GlobalClient);
+    // The objects inside the global client live as long as it; no script deletes them. (The
+    // globals themselves are marked by the generated package.)
     engine::markScriptUnowned(g_GlobalClient.GetSocketManager());
     engine::markScriptUnowned(g_GlobalClient.GetWndMgr());
-    engine::markScriptUnowned(&g_WndSysHelper);
-    engine::markScriptUnowned(&g_dataArchive);
     engine::LuaEngine::addPackageOpener(&openClientPackage);
 }
