@@ -230,6 +230,11 @@ TEST_F(ScriptBindingTest, BadScriptValuesAreRefused) {
         ASSERT_TRUE(lua.run(std::string("g_GlobalClient:getParameter().loginPort = ") + n.value));
         EXPECT_EQ(g_GlobalClient.getParameter()->loginPort, n.expected);
     }
+    // Arguments and variables of other widths follow the same rule.
+    ASSERT_TRUE(lua.run("c = Color3B(300, -5, 7.9); c.g = 1e9"));
+    EXPECT_EQ(lua.text("c.r .. ',' .. c.g .. ',' .. c.b"), "255,255,7");
+    ASSERT_TRUE(lua.run("c.g = -1e9"));
+    EXPECT_EQ(lua.number("c.g"), 0);
     *g_GlobalClient.getParameter() = saved;
 }
 
