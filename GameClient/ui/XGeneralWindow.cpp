@@ -5,7 +5,6 @@
 
 #include <tinyxml.h>
 
-#include <algorithm>
 #include <cmath>
 
 #include "GameClient/ui/CBackgroundTiles.h"
@@ -293,7 +292,10 @@ void XGeneralWindow::BackGroundSet() {
     engine::Texture2D* texture = m_pPiece[kLeftTop]->getTexture();
     m_pCentreTiles = CBackgroundTiles::create(texture);
     m_pEdgeTiles = CBackgroundTiles::create(texture);
-    if (!m_pCentreTiles || !m_pEdgeTiles) return;
+    if (!m_pCentreTiles || !m_pEdgeTiles) {
+        m_pCentreTiles = m_pEdgeTiles = nullptr;  // autoreleased, never children
+        return;
+    }
     addChild(m_pCentreTiles, -2);
     addChild(m_pEdgeTiles, -1);
     m_pCentreTiles->Reserve(static_cast<size_t>(L.centreColumns * L.centreRows));

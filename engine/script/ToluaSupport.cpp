@@ -35,8 +35,6 @@ std::unordered_set<const void*>& unownedObjects() {
 
 }  // namespace
 
-// Defined after the macro of ToluaSupport.h would rewrite it: this is the real tolua++ check.
-#undef tolua_isstring
 int toluaIsText(lua_State* L, int lo, int def, tolua_Error* err) {
     if (def && lua_gettop(L) < std::abs(lo)) return 1;
     if (lua_type(L, lo) == LUA_TSTRING || lua_type(L, lo) == LUA_TNUMBER) return 1;
