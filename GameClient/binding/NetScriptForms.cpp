@@ -11,6 +11,8 @@
 #include "GameClient/net/CDataArchive.h"
 #include "GameClient/net/CSocketManager.h"
 #include "engine/base/Log.h"
+#include "engine/base/ScriptObjects.h"
+#include "engine/script/ToluaSupport.h"
 
 namespace client_binding {
 namespace {
@@ -27,37 +29,52 @@ std::vector<char> textBytes(lua_State* L, const char* text, int len) {
     return out;
 }
 
-// The text's bytes, cut to `len` (with a log line when the count was larger).
-std::vector<char> cutText(lua_State* L, const char* text, int len, const char* what) {
-    size_t have = 0;
-    const char* bytes = L ? lua_tolstring(L, 2, &have) : text;
-    if (!bytes) return {};
-    size_t n = len > 0 ? static_cast<size_t>(len) : 0;
-    if (n > have) {
-        ENGINE_LOGW(kTag, "%s: count %d beyond the text's %u bytes, cut to the text", what, len,
-                    static_cast<unsigned>(have));
-        n = have;
+// Feeds `len` bytes to the socket manager's stream: the text's own, then zeros, in pieces (the
+// stream cuts packets the same whatever the pieces), so no count allocates more than a piece.
+void feedPadded(CSocketManager* self, const char* bytes, size_t have, int len) {
+    char piece[4096];
+    size_t left = static_cast<size_t>(len);
+    size_t from = 0;
+    while (left > 0) {
+        size_t n = std::min(left, sizeof piece);
+        size_t copied = from < have ? std::min(n, have - from) : 0;
+        if (copied) std::memcpy(piece, bytes + from, copied);
+        std::memset(piece + copied, 0, n - copied);
+        self->OnRecv(piece, static_cast<int>(n));
+        from += n;
+        left -= n;
     }
-    return std::vector<char>(bytes, bytes + n);
 }
 }  // namespace
 
 int32_t toInt32(double value) {
-    if (!std::isfinite(value)) return 0;
+    if (std::isnan(value)) return 0;
     double t = std::trunc(value);
-    double wrapped = std::fmod(t, 4294967296.0);
-    if (wrapped < 0) wrapped += 4294967296.0;
-    return static_cast<int32_t>(static_cast<uint32_t>(wrapped));
+    if (t <= -2147483648.0) return INT32_MIN;
+    if (t >= 4294967295.0) return -1;  // all 32 bits set
+    if (t < 2147483648.0) return static_cast<int32_t>(t);
+    return static_cast<int32_t>(static_cast<uint32_t>(t));  // the unsigned reading of the same bits
 }
 
 void SendData(ISocketManager* self, lua_State* L, const char* text, int len) {
-    std::vector<char> body = cutText(L, text, len, "SendData");
-    self->SendData(body.data(), static_cast<int>(body.size()));
+    // Negative and oversized counts are refused and logged by the socket manager before it reads.
+    if (len < 0 || len > CSocketManager::kSendArchiveSize) {
+        self->SendData(text, len);
+        return;
+    }
+    std::vector<char> body = textBytes(L, text, len);
+    self->SendData(body.data(), len);
 }
 
 void OnRecv(CSocketManager* self, lua_State* L, const char* data, int len) {
-    std::vector<char> chunk = cutText(L, data, len, "OnRecv");
-    if (!chunk.empty()) self->OnRecv(chunk.data(), static_cast<int>(chunk.size()));
+    if (len < 0) {
+        ENGINE_LOGW(kTag, "OnRecv: refused a count of %d bytes", len);
+        return;
+    }
+    size_t have = 0;
+    const char* bytes = L ? lua_tolstring(L, 2, &have) : data;
+    if (!L && data) have = std::strlen(data);
+    feedPadded(self, bytes, bytes ? have : 0, len);
 }
 
 void Init(CDataArchive* self, lua_State* L, const char* text, int len) {
@@ -75,11 +92,37 @@ BOOL Write(CDataArchive* self, lua_State* L, const char* text, int len) {
     return self->Write(bytes.data(), len);
 }
 
-std::string Read(CDataArchive* self, int len) {
-    if (len <= 0) return std::string();
-    std::string out(static_cast<size_t>(len), '\0');
-    if (!self->Read(&out[0], len)) return std::string();
-    return out;
+int Read(CDataArchive* self, lua_State* L, int len) {
+    // The archive refuses a count past its end before copying; bound it first so that no count
+    // allocates more than the archive holds.
+    if (len <= 0 || len > self->GetLeftBufferLen()) {
+        if (len != 0) self->Read(nullptr, len);  // refused and logged by the archive
+        lua_pushliteral(L, "");
+        return lua_gettop(L);
+    }
+    std::vector<char> out(static_cast<size_t>(len));
+    if (!self->Read(out.data(), len)) {
+        lua_pushliteral(L, "");
+    } else {
+        lua_pushlstring(L, out.data(), out.size());
+    }
+    return lua_gettop(L);
+}
+
+int Byte2Int(CDataArchive* self, int b) {
+    return CDataArchive::Byte2Int(b);
+}
+
+bool isBigEdian(CDataArchive* self) {
+    return CDataArchive::isBigEdian();
+}
+
+void deleteData(CDataArchive* self, CDataArchive* archive) {
+    if (!archive || engine::refuseUnownedDelete(archive)) return;
+    // Its script value (and the collector's claim on it, if any) ends here too.
+    engine::markScriptObject(archive, "CDataArchive");
+    engine::forgetScriptObject(archive);
+    CDataArchive::deleteData(archive);
 }
 
 void writeString(CDataArchive* self, lua_State* L, const char* text, int len) {
@@ -98,14 +141,10 @@ int writeBuffer(CDataArchive* self, double value, const char* type, int len) {
         ENGINE_LOGW(kTag, "writeBuffer: a number has 4 bytes, %d asked for; nothing written", len);
         return v;
     }
-    // The value's bytes in host order, zero-padded: every len up to 4 stays inside.
-    unsigned char source[8] = {0};
-    if (name == "short" || name == "WORD") {
-        uint16_t narrow = static_cast<uint16_t>(static_cast<uint32_t>(v));
-        std::memcpy(source, &narrow, 2);
-    } else {
-        std::memcpy(source, &v, 4);
-    }
+    // The 32-bit integer passed by address: "short" and "WORD" convert its first two bytes and
+    // carry the rest as they lie (so len 4 gives 56 78 34 12 for 0x12345678 on the phone).
+    unsigned char source[4];
+    std::memcpy(source, &v, 4);
     self->writeBuffer(source, name, len);
     return v;
 }

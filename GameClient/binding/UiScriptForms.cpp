@@ -77,6 +77,8 @@ void addChild(CXmlParser* self, lua_State* L, TiXmlNode* parent, TiXmlNode* node
 
 void deleteNode(TiXmlNode* self, lua_State* L) {
     forgetCollection(L, self);
+    // Its value and those of the nodes below turn into null objects: they all die here.
+    CXmlParser::ForgetScriptNodes(self);
     if (TiXmlNode* parent = self->Parent())
         parent->RemoveChild(self);  // deletes it
     else

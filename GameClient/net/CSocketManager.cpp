@@ -93,13 +93,20 @@ bool CSocketManager::Create() {
 
 bool CSocketManager::Connect(const char* host, int port) {
     IClientSocketSink* sink = m_pClientSocketSink.load();
+    if (port < 1 || port > 65535) {
+        // Cut to 16 bits it would name some other port (84848 is 19312).
+        ENGINE_LOGE(kTag, "CSocketManager::Connect: port %d is outside 1-65535, not connected", port);
+        m_bConnected.store(0);
+        if (sink) sink->OnConnectFailed();
+        return false;
+    }
     // A socket that has seen a connect attempt (or a connection) is not connected again: its
     // state after a failure is unspecified and after a shutdown it cannot connect. Every attempt
     // gets a fresh socket, so a reconnect works with or without a Create() before it.
     bool ready = m_Socket != -1 && !m_bSocketUsed;
     if (!ready) ready = __OpenSocket();
     m_bSocketUsed = true;
-    if (!ready || !m_Socket.Connect(host, static_cast<unsigned short>(port & 0xFFFF))) {
+    if (!ready || !m_Socket.Connect(host, static_cast<unsigned short>(port))) {
         m_bConnected.store(0);
         ENGINE_LOGI(kTag, "connect error");
         if (sink) sink->OnConnectFailed();

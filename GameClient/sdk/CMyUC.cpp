@@ -78,10 +78,7 @@ bool CMyUC::loginAccept(CDataArchive* reply) {
     if (!reply) return false;
     reply->getTowByte();
     reply->getTowByte();
-    if (reply->GetLeftBufferLen() < 1) {
-        ENGINE_LOGE(kTag, "channel login reply without a result byte, ignored");
-        return false;
-    }
+    // A reply without a result byte reads 0 there: it is a refusal like any other.
     int result = reply->getByte();
     if (result == 0) {
         const char* reason = reply->getString();
@@ -111,7 +108,8 @@ void CMyUC::setSearchResource() {
     engine::FileUtils::instance().setSearchPaths({base, second, ""});
     lua->addSearchPath(base.c_str());
     lua->addSearchPath(second.c_str());
-    m_bStartScriptRan = __RunStartScript(base + "/lua" + "/start.lua");
+    __RunStartScript(base + "/lua" + "/start.lua");
+    m_bStartScriptRan = true;  // whatever its outcome: it runs once per accepted login
 }
 
 void CMyUC::enterGame() {
@@ -128,7 +126,9 @@ bool CMyUC::__RunStartScript(const std::string& path) {
         engine::ScriptEngineManager::instance().setScriptEngine(script);
     }
     engine::FileUtils& files = engine::FileUtils::instance();
-    if (files.isFileExist(path) && script->executeScriptFile(path.c_str()) == 0) return true;
+    // A file that exists runs once, even when it fails (its error is logged once, by the engine):
+    // the fallback through the search paths would find the same file again.
+    if (files.isFileExist(path)) return script->executeScriptFile(path.c_str()) == 0;
     std::string text = files.getStringFromFile(kStartScript);
     if (text.empty()) {
         ENGINE_LOGE(kTag, "start script %s not found", kStartScript);

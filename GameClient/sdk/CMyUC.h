@@ -34,13 +34,13 @@ public:
     void resetForTests();
 
 private:
-    // Runs `path` through the script engine; on failure runs "lua/start.lua" read through the
-    // resource search paths. True when one of them ran.
+    // Runs `path` through the script engine once when it exists; otherwise runs "lua/start.lua" read
+    // through the resource search paths. True when the script ran without an error.
     bool __RunStartScript(const std::string& path);
 
     std::string m_strWritablePath;
     bool m_bFirstLogin;
-    bool m_bStartScriptRan;  // the start script already ran for the reply being accepted
+    bool m_bStartScriptRan;  // the start script was run (whatever its outcome) for the reply being accepted
 };
 
 extern CMyUC g_myUC;

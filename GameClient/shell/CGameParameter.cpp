@@ -11,9 +11,10 @@ CGameParameter::CGameParameter() = default;
 CGameParameter::~CGameParameter() = default;
 
 bool CGameParameter::LoadParameter() {
-    // The document stays loaded afterwards; a new load reads the file as it is now.
+    // The document stays loaded afterwards; a new load reads the file as it is now. Only
+    // "config.xml": game_config.xml is the global client's fallback, not this holder's.
     m_XmlParser.UnLoad();
-    bool loaded = m_XmlParser.LoadXmlFile(configFileName(), TIXML_ENCODING_UTF8);
+    bool loaded = m_XmlParser.LoadXmlFile("config.xml", TIXML_ENCODING_UTF8);
     const char* text = m_XmlParser.GetNodeTextByName("ip");
     copyParameterText(m_Parameter.szServerIP, text ? text : "127.0.0.1", "ip");
     text = m_XmlParser.GetNodeTextByName("port");

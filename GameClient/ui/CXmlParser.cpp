@@ -2,11 +2,13 @@
 // (so search paths and the writable folder apply) and parsed from memory.
 #include "GameClient/ui/CXmlParser.h"
 
+#include <cctype>
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
 #include "engine/base/Log.h"
+#include "engine/base/ScriptObjects.h"
 #include "engine/resources/FileUtils.h"
 #include "engine/resources/XmlText.h"
 
@@ -23,12 +25,59 @@ TiXmlEncoding toEncoding(int encoding) {
             return TIXML_ENCODING_UNKNOWN;
     }
 }
+// The line (from 1) of byte `offset` of `text`.
+int lineAt(const char* text, size_t offset) {
+    int line = 1;
+    for (size_t i = 0; i < offset && text[i]; ++i)
+        if (text[i] == '\n') ++line;
+    return line;
+}
+
+// The length of the shortest start of `text` nested deeper than the limit (its last tag is the
+// first too deep one). The depth of a start never falls as it grows: a binary search finds it.
+size_t firstTooDeep(const char* text) {
+    size_t low = 0, high = std::strlen(text);
+    while (low < high) {
+        const size_t middle = low + (high - low) / 2;
+        if (engine::xmlMarkupDepth(text, middle) > CXmlParser::kMaxNestingDepth)
+            high = middle;
+        else
+            low = middle + 1;
+    }
+    return low;
+}
+
+bool hasMarkup(const char* text) {
+    for (; *text; ++text)
+        if (!std::isspace(static_cast<unsigned char>(*text))) return true;
+    return false;
+}
 }  // namespace
 
 CXmlParser::CXmlParser() = default;
 
 CXmlParser::~CXmlParser() {
+    __FreeDocument();
+}
+
+void CXmlParser::ForgetScriptNodes(TiXmlNode* root) {
+    if (!root || !engine::hasScriptObjects()) return;
+    // Iterative pre-order walk: documents may be deep.
+    for (TiXmlNode* node = root; node;) {
+        engine::forgetScriptObject(node);
+        if (node->FirstChild()) {
+            node = node->FirstChild();
+            continue;
+        }
+        while (node != root && !node->NextSibling()) node = node->Parent();
+        node = node == root ? nullptr : node->NextSibling();
+    }
+}
+
+void CXmlParser::__FreeDocument() {
+    ForgetScriptNodes(m_pDocument);
     delete m_pDocument;
+    m_pDocument = nullptr;
 }
 
 int CXmlParser::NestingDepth(const char* text) {
@@ -67,21 +116,20 @@ int CXmlParser::InvalidUtf8Line(const char* text) {
 bool CXmlParser::ParseDocument(TiXmlDocument* document, const char* text, int encoding, int* line,
                                std::string* error) {
     if (NestingDepth(text) > kMaxNestingDepth) {
-        *line = 0;
+        *line = lineAt(text, firstTooDeep(text));
         *error = "elements nested deeper than " + std::to_string(kMaxNestingDepth);
         return false;
     }
     TiXmlEncoding parseAs = toEncoding(encoding);
+    *line = 0;
+    error->clear();
     // TinyXML steps over UTF-8 characters by their lead byte, so a broken sequence would make it
-    // read past the end of the text. Broken UTF-8 is refused when UTF-8 is asked for; a text of
-    // unknown encoding is then read byte by byte.
+    // read past the end of the text. Such a text is read byte by byte instead (as legacy bytes),
+    // with its first broken line reported: one bad caption must not make a whole file unusable.
     if (parseAs != TIXML_ENCODING_LEGACY) {
         if (const int bad = InvalidUtf8Line(text)) {
-            if (parseAs == TIXML_ENCODING_UTF8) {
-                *line = bad;
-                *error = "not valid UTF-8";
-                return false;
-            }
+            *line = bad;
+            *error = "not valid UTF-8, read as legacy bytes";
             parseAs = TIXML_ENCODING_LEGACY;
         }
     }
@@ -89,6 +137,14 @@ bool CXmlParser::ParseDocument(TiXmlDocument* document, const char* text, int en
     if (document->Error()) {
         *line = document->ErrorRow();
         *error = document->ErrorDesc();
+        // TinyXML gives no row when a construct ran to the end of the text (an unclosed comment):
+        // that is where it stopped.
+        if (*line == 0 && hasMarkup(text)) {
+            size_t end = std::strlen(text);
+            while (end > 0 && std::isspace(static_cast<unsigned char>(text[end - 1]))) --end;
+            *line = lineAt(text, end);
+            *error += " (at the end of the file)";
+        }
         return false;
     }
     return true;
@@ -104,6 +160,8 @@ bool CXmlParser::__ParseInto(const char* text, int encoding, const std::string& 
         delete document;
         return false;
     }
+    if (!error.empty())
+        engine::logPrint(engine::LogPriority::Warn, kTag, "%s:%d: %s", fileName.c_str(), line, error.c_str());
     // The document remembers where it came from, so later problems can name the file.
     document->SetValue(fileName);
     m_pDocument = document;
@@ -129,8 +187,7 @@ bool CXmlParser::Parse(const char* text, int encoding) {
 
 bool CXmlParser::UnLoad() {
     if (!m_pDocument) return false;
-    delete m_pDocument;
-    m_pDocument = nullptr;
+    __FreeDocument();
     return true;
 }
 
@@ -191,7 +248,7 @@ std::string CXmlParser::getNodeText(const std::string& name) {
 }
 
 void CXmlParser::createDoc() {
-    delete m_pDocument;
+    __FreeDocument();
     m_pDocument = new TiXmlDocument();
 }
 

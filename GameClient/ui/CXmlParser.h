@@ -10,7 +10,8 @@
 class CXmlParser {
 public:
     CXmlParser();
-    // Destroys the held document: every element pointer obtained from it becomes invalid.
+    // Destroys the held document: every element pointer obtained from it becomes invalid (and every
+    // script value of one a null object).
     virtual ~CXmlParser();
     CXmlParser(const CXmlParser&) = delete;
     CXmlParser& operator=(const CXmlParser&) = delete;
@@ -56,6 +57,10 @@ public:
     // A new element called `name` as the last child of `parent`; null without a document or parent.
     TiXmlElement* addChildNode(TiXmlElement* parent, const std::string& name);
 
+    // Turns the script values of `root` and of every node below it into null objects; called before
+    // such nodes are freed.
+    static void ForgetScriptNodes(TiXmlNode* root);
+
     // The held document, or null.
     TiXmlDocument* GetDocument() { return m_pDocument; }
 
@@ -68,15 +73,18 @@ public:
     // The line of the first byte of `text` that is not part of a well-formed UTF-8 character; 0
     // when the whole text is valid UTF-8.
     static int InvalidUtf8Line(const char* text);
-    // Parses `text` into `document` as LoadXmlFile does (nesting and UTF-8 guards, then TinyXML;
-    // broken UTF-8 is refused for TIXML_ENCODING_UTF8, read as legacy bytes when unknown). False with
-    // the error's line and description in `*line` / `*error` when it cannot be parsed.
+    // Parses `text` into `document` as LoadXmlFile does (nesting and UTF-8 guards, then TinyXML).
+    // A text that is not valid UTF-8 is read as legacy bytes: true, with the first broken line and
+    // a warning in `*line` / `*error`. False with the error's line and description there when it
+    // cannot be parsed; true with `*error` empty when all went well.
     static bool ParseDocument(TiXmlDocument* document, const char* text, int encoding, int* line,
                               std::string* error);
 
 private:
     bool __ParseInto(const char* text, int encoding, const std::string& fileName);
     TiXmlElement* __Root();
+    // Frees the held document after its nodes' script values are forgotten.
+    void __FreeDocument();
 
     TiXmlDocument* m_pDocument = nullptr;
 };

@@ -29,12 +29,26 @@ protected:
     void write(const std::string& file, int line, const std::string& message) override {
         std::fprintf(m_out, "%s:%d: %s\n", m_file.c_str(), line, message.c_str());
     }
+    void writeWarning(const std::string& file, int line, const std::string& message) override {
+        std::fprintf(m_out, "%s:%d: warning: %s\n", m_file.c_str(), line, message.c_str());
+    }
 
 private:
     std::FILE* m_out;
     std::string m_file;
 };
 
+// Child elements under an element that builds none are never looked at.
+void warnUnbuiltChildren(const TiXmlElement* element, LayoutDiagnostics& diag) {
+    int count = 0;
+    for (const TiXmlElement* child = element->FirstChildElement(); child; child = child->NextSiblingElement())
+        ++count;
+    if (count > 0)
+        diag.warnElement(element, LayoutValidator::describe(element) + ": " + std::to_string(count) +
+                                      " child element(s) under an element that builds none, ignored");
+}
+
+// `depth` counts the widget elements around `parent`'s children, as the builder's nesting does.
 void checkWidgets(const TiXmlElement* parent, LayoutDiagnostics& diag, int depth) {
     for (const TiXmlElement* element = parent->FirstChildElement(); element;
          element = element->NextSiblingElement()) {
@@ -46,11 +60,15 @@ void checkWidgets(const TiXmlElement* parent, LayoutDiagnostics& diag, int depth
         if (!rule->build)
             diag.reportElement(
                 element, "element " + LayoutValidator::describe(element) + " is not supported by this build");
-        LayoutValidator::check(element, *rule, diag);
-        if (!rule->containsWidgets) continue;
-        if (depth + 1 >= CWndSysHelper::kMaxWidgetDepth) {
+        if (depth >= CWndSysHelper::kMaxWidgetDepth) {
             diag.reportElement(element, LayoutValidator::describe(element) + ": widgets nested deeper than " +
                                             std::to_string(CWndSysHelper::kMaxWidgetDepth));
+            continue;
+        }
+        LayoutValidator::check(element, *rule, diag);
+        LayoutValidator::warnUnread(element, *rule, diag);
+        if (!rule->containsWidgets) {
+            warnUnbuiltChildren(element, diag);
             continue;
         }
         checkWidgets(element, diag, depth + 1);
@@ -94,10 +112,13 @@ int LayoutChecker::checkDocument(const TiXmlDocument& document, LayoutDiagnostic
             else
                 screenIds.emplace(id, screen->Row());
         }
-        if (LayoutValidator::isGeneralWindowElement(screen))
+        if (LayoutValidator::isGeneralWindowElement(screen)) {
             LayoutValidator::checkGeneralWindow(screen, diag);
-        else
+            LayoutValidator::warnUnread(screen, LayoutElementTable::generalWindow(), diag);
+        } else {
             LayoutValidator::checkMainWindow(screen, diag);
+            LayoutValidator::warnUnread(screen, LayoutElementTable::mainWindow(), diag);
+        }
         checkWidgets(screen, diag, 0);
     }
     return diag.problemCount() - before;
@@ -117,6 +138,7 @@ int LayoutChecker::checkFile(const char* path, std::FILE* out) {
         diag.report(path, line, error);
         return 1;
     }
+    if (!error.empty()) diag.warn(path, line, error);
     document.SetValue(path);
     return checkDocument(document, diag);
 }

@@ -17,6 +17,18 @@ void LayoutDiagnostics::reportElement(const TiXmlElement* element, const std::st
     report(fileOf(element), element ? element->Row() : 0, message);
 }
 
+void LayoutDiagnostics::warn(const std::string& file, int line, const std::string& message) {
+    writeWarning(file, line, message);
+}
+
+void LayoutDiagnostics::warnElement(const TiXmlElement* element, const std::string& message) {
+    warn(fileOf(element), element ? element->Row() : 0, message);
+}
+
+void LayoutDiagnostics::writeWarning(const std::string& file, int line, const std::string& message) {
+    engine::logPrint(engine::LogPriority::Warn, "layout", "%s:%d: %s", file.c_str(), line, message.c_str());
+}
+
 void LayoutDiagnostics::write(const std::string& file, int line, const std::string& message) {
     engine::logPrint(engine::LogPriority::Error, "layout", "%s:%d: %s", file.c_str(), line, message.c_str());
 }

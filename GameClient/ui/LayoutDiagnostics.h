@@ -19,6 +19,10 @@ public:
     // Reports `message` about `element`: the file is the element's document's value, the line the
     // element's line; `message` should name the element.
     void reportElement(const TiXmlElement* element, const std::string& message);
+    // A warning: something the builder ignores (an attribute no element of that kind reads, child
+    // elements it does not build). Written, not counted as a problem.
+    void warn(const std::string& file, int line, const std::string& message);
+    void warnElement(const TiXmlElement* element, const std::string& message);
     int problemCount() const { return m_nProblems; }
     void resetProblemCount() { m_nProblems = 0; }
 
@@ -37,6 +41,8 @@ public:
 protected:
     // Writes one problem. Base: an error line "FILE:LINE: message" in the log under the tag "layout".
     virtual void write(const std::string& file, int line, const std::string& message);
+    // Writes one warning. Base: a warning line "FILE:LINE: message" in the log under "layout".
+    virtual void writeWarning(const std::string& file, int line, const std::string& message);
 
 private:
     int m_nProblems = 0;

@@ -15,7 +15,7 @@
 namespace {
 
 std::string quoted(const char* text) {
-    return std::string("\"") + (text ? text : "") + "\"";
+    return "\"" + LayoutValidator::shortened(text) + "\"";
 }
 
 // The start of a message about one attribute ("<tag id=N>: attribute "name": "). Most attributes
@@ -122,15 +122,34 @@ bool checkAttribute(const TiXmlElement* element, const LayoutAttributeSpec& rule
 
 }  // namespace
 
+std::string LayoutValidator::shortened(const char* text) {
+    if (!text) return std::string();
+    const size_t length = std::strlen(text);
+    if (length <= kMaxEchoedBytes) return text;
+    // Cut at a character boundary: continuation bytes of UTF-8 are 10xxxxxx.
+    size_t cut = kMaxEchoedBytes;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    return std::string(text, cut) + "... (" + std::to_string(length) + " bytes)";
+}
+
 std::string LayoutValidator::describe(const TiXmlElement* element) {
     std::string text = "<";
-    text += element && element->Value() ? element->Value() : "";
+    text += shortened(element ? element->Value() : nullptr);
     if (const char* id = element ? element->Attribute("id") : nullptr) {
         text += " id=";
-        text += id;
+        text += shortened(id);
     }
     text += ">";
     return text;
+}
+
+void LayoutValidator::warnUnread(const TiXmlElement* element, const LayoutElementSpec& rule,
+                                 LayoutDiagnostics& diag) {
+    if (!element) return;
+    for (const TiXmlAttribute* a = element->FirstAttribute(); a; a = a->Next())
+        if (!LayoutElementTable::attribute(rule, a->Name()))
+            diag.warnElement(element, describe(element) + ": attribute " + quoted(a->Name()) +
+                                          " is not read by this kind of element");
 }
 
 bool LayoutValidator::check(const TiXmlElement* element, const LayoutElementSpec& rule,

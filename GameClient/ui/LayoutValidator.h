@@ -4,6 +4,7 @@
 // checker runs it over whole files without building anything.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -26,10 +27,21 @@ public:
     // True when the screen element describes a general window (it carries piece attributes).
     static bool isGeneralWindowElement(const TiXmlElement* element);
 
-    // "<name id=N>" for messages about `element`.
-    static std::string describe(const TiXmlElement* element);
+    // Warns (LayoutDiagnostics::warnElement) about every attribute of `element` that `rule` (with
+    // the stock attributes when it has them) does not list: nothing reads it.
+    static void warnUnread(const TiXmlElement* element, const LayoutElementSpec& rule,
+                           LayoutDiagnostics& diag);
 
-    // Largest window side and number of background tiles a general window may need.
+    // "<name id=N>" for messages about `element` (name and id shortened).
+    static std::string describe(const TiXmlElement* element);
+    // `text` as messages echo it: whole up to kMaxEchoedBytes, else cut at a character boundary
+    // with its length added.
+    static std::string shortened(const char* text);
+    static constexpr size_t kMaxEchoedBytes = 64;
+
+    // Largest window side and number of background tiles a general window may need. Tiles cost a
+    // small record each; the limit lets one-pixel pieces cover a whole design-space screen
+    // (1280 x 720 = 921,600) and refuses hostile layouts (millions of quads every frame).
     static constexpr int kMaxGeneralWindowSide = 16384;
-    static constexpr int64_t kMaxBackgroundTiles = 16384;
+    static constexpr int64_t kMaxBackgroundTiles = 1 << 20;
 };

@@ -185,6 +185,7 @@ XMainWnd* XDesktop::__windowForTouch() {
 }
 
 bool XDesktop::touchBegan(engine::Touch* touch, engine::Event* event) {
+    if (!touch) return false;  // a null touch (from a script) is ignored
     // A second finger during a gesture is never seen.
     if (m_nState == en_Desktop_StateTrackingTouch) return false;
     ScopedRetain<XDesktop> self(this);
@@ -204,6 +205,7 @@ bool XDesktop::touchBegan(engine::Touch* touch, engine::Event* event) {
 }
 
 void XDesktop::touchMoved(engine::Touch* touch, engine::Event* event) {
+    if (!touch) return;  // a null touch (from a script) is ignored
     assertEngaged(m_nState);
     ScopedRetain<XDesktop> self(this);
     ScopedRetain<XWindow> under(__ItemForTouch(touch));
@@ -221,6 +223,7 @@ void XDesktop::touchMoved(engine::Touch* touch, engine::Event* event) {
 }
 
 void XDesktop::touchEnded(engine::Touch* touch, engine::Event* event) {
+    if (!touch) return;  // a null touch (from a script) is ignored
     assertEngaged(m_nState);
     ScopedRetain<XDesktop> self(this);
     ScopedRetain<XWindow> active(m_pActiveWindow);
@@ -231,6 +234,7 @@ void XDesktop::touchEnded(engine::Touch* touch, engine::Event* event) {
 }
 
 void XDesktop::touchCancelled(engine::Touch* touch, engine::Event* event) {
+    if (!touch) return;  // a null touch (from a script) is ignored
     assertEngaged(m_nState);
     ScopedRetain<XDesktop> self(this);
     if (m_pActiveWindow) {

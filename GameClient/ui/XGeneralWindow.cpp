@@ -5,9 +5,9 @@
 
 #include <tinyxml.h>
 
-#include <algorithm>
 #include <cmath>
 
+#include "GameClient/ui/CBackgroundTiles.h"
 #include "GameClient/ui/CWndSysHelper.h"
 #include "GameClient/ui/LayoutValidator.h"
 #include "GameClient/ui/LayoutValues.h"
@@ -119,7 +119,6 @@ XGeneralWindow::~XGeneralWindow() {
         if (piece) piece->release();
         piece = nullptr;
     }
-    m_vTiles.clear();
 }
 
 XGeneralWindow* XGeneralWindow::create() {
@@ -144,6 +143,7 @@ int XGeneralWindow::GetWindowType() {
 void XGeneralWindow::OnActivate(int on) {}
 
 bool XGeneralWindow::OnTouchBegan(engine::Touch* touch, engine::Event* event) {
+    if (!touch) return false;  // a null touch (from a script) is ignored
     ScopedRetain<XGeneralWindow> self(this);
     const engine::Point location = engine::Director::instance().convertToGL(touch->getLocationInView());
     SetActiveWindow(GetChildWindowFromPoint(location));
@@ -153,6 +153,7 @@ bool XGeneralWindow::OnTouchBegan(engine::Touch* touch, engine::Event* event) {
 }
 
 bool XGeneralWindow::OnTouchMove(engine::Touch* touch, engine::Event* event) {
+    if (!touch) return false;  // a null touch (from a script) is ignored
     ScopedRetain<XGeneralWindow> self(this);
     const engine::Point location = engine::Director::instance().convertToGL(touch->getLocationInView());
     XWindow* under = GetChildWindowFromPoint(location);
@@ -164,12 +165,14 @@ bool XGeneralWindow::OnTouchMove(engine::Touch* touch, engine::Event* event) {
 }
 
 bool XGeneralWindow::OnTouchEnded(engine::Touch* touch, engine::Event* event) {
+    if (!touch) return false;  // a null touch (from a script) is ignored
     if (!m_pActiveWindow) return false;
     ScopedRetain<XWindow> active(m_pActiveWindow);
     return active->OnTouchEnded(touch, event);
 }
 
 bool XGeneralWindow::OnTouchCancelled(engine::Touch* touch, engine::Event* event) {
+    if (!touch) return false;  // a null touch (from a script) is ignored
     if (!m_pActiveWindow) return false;
     ScopedRetain<XWindow> active(m_pActiveWindow);
     return active->OnTouchCancelled(touch, event);
@@ -191,13 +194,14 @@ XWindow* XGeneralWindow::GetActiveWindow() {
 
 void XGeneralWindow::removeChild(engine::Node* child, bool cleanup) {
     if (!child) return;
-    auto tile = std::find(m_vTiles.begin(), m_vTiles.end(), child);
-    if (tile != m_vTiles.end()) m_vTiles.erase(tile);
+    if (child == m_pCentreTiles) m_pCentreTiles = nullptr;
+    if (child == m_pEdgeTiles) m_pEdgeTiles = nullptr;
     XWindow::removeChild(child, cleanup);
 }
 
 void XGeneralWindow::removeAllChildrenWithCleanup(bool cleanup) {
-    m_vTiles.clear();
+    m_pCentreTiles = nullptr;
+    m_pEdgeTiles = nullptr;
     XWindow::removeAllChildrenWithCleanup(cleanup);
 }
 
@@ -263,9 +267,8 @@ bool XGeneralWindow::BackGroundSlicer() {
 }
 
 void XGeneralWindow::__RemoveTiles() {
-    std::vector<engine::Sprite*> tiles;
-    tiles.swap(m_vTiles);
-    for (engine::Sprite* tile : tiles) XWindow::removeChild(tile, true);
+    if (m_pCentreTiles) removeChild(m_pCentreTiles, true);
+    if (m_pEdgeTiles) removeChild(m_pEdgeTiles, true);
 }
 
 void XGeneralWindow::BackGroundSet() {
@@ -284,18 +287,23 @@ void XGeneralWindow::BackGroundSet() {
         sprite->setAnchorPoint(engine::Point(0, 0));
         sprite->setPosition(static_cast<float>(x), static_cast<float>(y));
     };
+    // The edges (z -1) and the centre (z -2) are each one node drawing all their tiles. The centre
+    // is added first: children are kept sorted by z, so it lands at the end of its group.
+    engine::Texture2D* texture = m_pPiece[kLeftTop]->getTexture();
+    m_pCentreTiles = CBackgroundTiles::create(texture);
+    m_pEdgeTiles = CBackgroundTiles::create(texture);
+    if (!m_pCentreTiles || !m_pEdgeTiles) {
+        m_pCentreTiles = m_pEdgeTiles = nullptr;  // autoreleased, never children
+        return;
+    }
+    addChild(m_pCentreTiles, -2);
+    addChild(m_pEdgeTiles, -1);
+    m_pCentreTiles->Reserve(static_cast<size_t>(L.centreColumns * L.centreRows));
+    m_pEdgeTiles->Reserve(static_cast<size_t>(L.topCount + L.downCount + L.leftCount + L.rightCount));
     // A tile of `piece`, showing the part (0, 0, w, h) of the piece's rectangle.
     auto tile = [this, &L](Piece piece, int x, int y, int w, int h, int z) {
-        if (w <= 0 || h <= 0) return;
         const PieceBox& b = L.p[piece];
-        engine::Sprite* sprite = engine::Sprite::createWithTexture(
-            m_pPiece[piece]->getTexture(), engine::Rect(static_cast<float>(b.x), static_cast<float>(b.y),
-                                                        static_cast<float>(w), static_cast<float>(h)));
-        if (!sprite) return;
-        sprite->setAnchorPoint(engine::Point(0, 0));
-        sprite->setPosition(static_cast<float>(x), static_cast<float>(y));
-        addChild(sprite, z);
-        m_vTiles.push_back(sprite);
+        (z == -2 ? m_pCentreTiles : m_pEdgeTiles)->AddTile(x, y, w, h, b.x, b.y);
     };
 
     // 1. Corners.
@@ -310,9 +318,7 @@ void XGeneralWindow::BackGroundSet() {
     const PieceBox& right = L.p[kRight];
     const PieceBox& centre = L.p[kCentre];
 
-    // 6. Centre, cut on the right and at the bottom like the edges. It is laid before the edges:
-    // children are kept sorted by z, and adding in rising z (centre -2, edges -1) puts every tile at
-    // the end of its group instead of in front of thousands of others.
+    // 6. Centre, cut on the right and at the bottom like the edges.
     const int centreLimit = L.W - right.w;
     const int centreFloor = L.IH - down.y;
     for (int64_t row = 1; row <= L.centreRows; ++row) {

@@ -8,6 +8,7 @@
 
 #include "GameClient/ui/XWindow.h"
 
+class CBackgroundTiles;
 class CWndSysHelper;
 class TiXmlElement;
 class XDesktop;
@@ -62,8 +63,9 @@ public:
     // one log line) when the image does not load or a piece is empty, outside the image, or the
     // background would need more tiles than LayoutValidator::kMaxBackgroundTiles.
     bool BackGroundSlicer();
-    // Lays the pieces out over the window's current rectangle (corners at z 0, edges at z -1,
-    // centre at z -2). Removes a background built before.
+    // Lays the pieces out over the window's current rectangle (corners at z 0, the edges' tiles at
+    // z -1, the centre's at z -2, each tiled area one CBackgroundTiles node). Removes a background
+    // built before.
     void BackGroundSet();
 
     // The number of tiles (corners included) BackGroundSet lays for a window of `window` size with
@@ -77,5 +79,6 @@ private:
     engine::Sprite* m_pPiece[kPieceCount] = {};  // corners are children; the rest only templates
     engine::Rect m_rcPiece[kPieceCount];
     std::string m_strImageFile;
-    std::vector<engine::Sprite*> m_vTiles;  // edge and centre tiles (children)
+    CBackgroundTiles* m_pCentreTiles = nullptr;  // the centre's tiles (a child at z -2)
+    CBackgroundTiles* m_pEdgeTiles = nullptr;    // the edges' tiles (a child at z -1)
 };

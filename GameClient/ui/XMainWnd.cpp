@@ -73,6 +73,7 @@ int XMainWnd::GetWindowType() {
 void XMainWnd::OnActivate(int on) {}
 
 bool XMainWnd::OnTouchBegan(engine::Touch* touch, engine::Event* event) {
+    if (!touch) return false;  // a null touch (from a script) is ignored
     ScopedRetain<XMainWnd> self(this);
     SetActiveWindow(GetChildWindowFromPoint(touch->getLocation()));
     if (hasScriptEngineAtCreation()) excuteScriptTouchHandler(engine::kTouchBegan, touch);
@@ -82,6 +83,7 @@ bool XMainWnd::OnTouchBegan(engine::Touch* touch, engine::Event* event) {
 }
 
 bool XMainWnd::OnTouchMove(engine::Touch* touch, engine::Event* event) {
+    if (!touch) return false;  // a null touch (from a script) is ignored
     ScopedRetain<XMainWnd> self(this);
     ScopedRetain<XWindow> under(GetChildWindowFromPoint(touch->getLocation()));
     if (hasScriptEngineAtCreation()) excuteScriptTouchHandler(engine::kTouchMoved, touch);
@@ -98,6 +100,7 @@ bool XMainWnd::OnTouchMove(engine::Touch* touch, engine::Event* event) {
 }
 
 bool XMainWnd::OnTouchEnded(engine::Touch* touch, engine::Event* event) {
+    if (!touch) return false;  // a null touch (from a script) is ignored
     ScopedRetain<XMainWnd> self(this);
     if (hasScriptEngineAtCreation()) excuteScriptTouchHandler(engine::kTouchEnded, touch);
     // Seen only as the touch-forever window: the children were not part of this gesture.
@@ -109,6 +112,7 @@ bool XMainWnd::OnTouchEnded(engine::Touch* touch, engine::Event* event) {
 }
 
 bool XMainWnd::OnTouchCancelled(engine::Touch* touch, engine::Event* event) {
+    if (!touch) return false;  // a null touch (from a script) is ignored
     if (!m_pActiveWindow) return false;
     ScopedRetain<XWindow> active(m_pActiveWindow);
     return active->OnTouchCancelled(touch, event);

@@ -164,6 +164,7 @@ bool XWindow::__CallClickHandler() {
 }
 
 bool XWindow::OnTouchBegan(engine::Touch* touch, engine::Event* event) {
+    if (!touch) return false;  // a null touch (from a script) is ignored
     if (!IsEnabled()) return false;
     SetActiveWindow(GetChildWindowFromPoint(touch->getLocation()));
     if (!m_pActiveWindow) return true;  // the window claims the gesture itself
@@ -172,6 +173,7 @@ bool XWindow::OnTouchBegan(engine::Touch* touch, engine::Event* event) {
 }
 
 bool XWindow::OnTouchMove(engine::Touch* touch, engine::Event* event) {
+    if (!touch) return false;  // a null touch (from a script) is ignored
     XWindow* under = GetChildWindowFromPoint(touch->getLocation());
     if (under != m_pActiveWindow) {
         // The finger slid off the active child: one last move, then it is out of the gesture.
@@ -188,6 +190,7 @@ bool XWindow::OnTouchMove(engine::Touch* touch, engine::Event* event) {
 }
 
 bool XWindow::OnTouchEnded(engine::Touch* touch, engine::Event* event) {
+    if (!touch) return false;  // a null touch (from a script) is ignored
     if (!IsEnabled()) return true;
     ScopedRetain<XWindow> self(this);
     if (__CallClickHandler()) return true;
@@ -202,6 +205,7 @@ bool XWindow::OnTouchEnded(engine::Touch* touch, engine::Event* event) {
 }
 
 bool XWindow::OnTouchCancelled(engine::Touch* touch, engine::Event* event) {
+    if (!touch) return false;  // a null touch (from a script) is ignored
     if (!IsEnabled()) return true;
     ScopedRetain<XWindow> self(this);
     if (m_pActiveWindow) {

@@ -11,6 +11,7 @@
 #include "engine/base/Assert.h"
 #include "engine/base/Log.h"
 #include "engine/base/Ref.h"
+#include "engine/base/ScriptObjects.h"
 #include "engine/script/ScriptCallState.h"
 #include "engine/script/ToluaSupport.h"
 
@@ -48,13 +49,14 @@ void clearBoxIn(lua_State* L, int uboxIndex, void* key) {
     lua_rawset(L, uboxIndex);
 }
 
-void forgetObject(lua_State* L, Ref* object) {
-    void* key = object;
+// Turns the script value of `object` into a null object. Its value lives in the ubox (pointer ->
+// script value) that the class table of `type` shares with its bases, or in the registry's for types
+// without a class table; reference-counted classes share the ubox of Ref's.
+void forgetObject(lua_State* L, const void* object, const char* type) {
+    void* key = const_cast<void*>(object);
     if (!lua_checkstack(L, 8)) return;
     int top = lua_gettop(L);
-    // Reference-counted classes share the ubox (pointer -> script value) of Ref's metatable;
-    // values of types without a class table live in the registry's.
-    luaL_getmetatable(L, "Ref");
+    luaL_getmetatable(L, type);
     if (lua_istable(L, -1)) {
         lua_pushstring(L, "tolua_ubox");
         lua_rawget(L, -2);
@@ -77,7 +79,11 @@ void forgetObject(lua_State* L, Ref* object) {
 }
 
 void onTrackedObjectDestroyed(Ref* object) {
-    for (LuaStack* stack : liveStacks()) forgetObject(stack->getLuaState(), object);
+    for (LuaStack* stack : liveStacks()) forgetObject(stack->getLuaState(), object, "Ref");
+}
+
+void onPlainObjectForgotten(const void* object, const char* type) {
+    for (LuaStack* stack : liveStacks()) forgetObject(stack->getLuaState(), object, type);
 }
 
 // Message handler of protected calls: appends the traceback to the error message.
@@ -121,7 +127,10 @@ LuaStack::LuaStack() : m_state(luaL_newstate()) {
     lua_pushlightuserdata(m_state, &s_handlersKey);
     lua_newtable(m_state);
     lua_rawset(m_state, LUA_REGISTRYINDEX);
-    if (liveStacks().empty()) Ref::setDestroyObserver(&onTrackedObjectDestroyed);
+    if (liveStacks().empty()) {
+        Ref::setDestroyObserver(&onTrackedObjectDestroyed);
+        setScriptObjectForgetter(&onPlainObjectForgotten);
+    }
     liveStacks().push_back(this);
     setScriptAssertHook(&ScriptCallState::raiseLater);
 }

@@ -8,8 +8,11 @@
 --    script assertion raised while the call ran becomes a Lua error after the native code has
 --    returned (no longjmp through native frames);
 --  * "ScriptFunction" arguments accept Lua functions (see ToluaSupport.h);
+--  * objects of TRACKED_PLAIN_TYPES are pushed with engine::pushScriptObject, so their script
+--    values become null objects when their owner frees them;
 --  * the C++ types of reference-counted classes are registered with their script type names, so
---    an object pushed without a known static type gets its most derived bound type.
+--    an object pushed without a known static type gets its most derived bound type;
+--  * global variables of class type are marked as not owned by the scripts (no delete).
 
 -- Reference-counted classes of the engine's package. Other packages (the client's) derive from
 -- them without declaring them, so the generator cannot see their bases; this list lets it know.
@@ -21,6 +24,12 @@ ENGINE_REF_TYPES = {
     "Repeat", "RepeatForever", "FlipX", "FlipY", "ActionTween", "Animate", "Show", "Hide",
     "RemoveSelf", "Spawn", "RotateBy", "ScaleTo", "Texture2D", "SpriteFrame", "Animation",
 }
+
+-- Plain classes whose owners report the end of their objects (engine/base/ScriptObjects.h): the
+-- nodes of XML documents, which die with their document.
+TRACKED_PLAIN_TYPES = { "TiXmlNode", "TiXmlElement" }
+local tracked_plain_set = {}
+for _, name in ipairs(TRACKED_PLAIN_TYPES) do tracked_plain_set[name] = true end
 
 local ref_type_set = {}
 for _, name in ipairs(ENGINE_REF_TYPES) do ref_type_set[name] = true end
@@ -53,6 +62,9 @@ function get_push_function(t)
     if not _push_functions[t] and is_ref_type(t) then
         return "engine::pushScriptRef"
     end
+    if not _push_functions[t] and tracked_plain_set[strip_type(t)] then
+        return "engine::pushScriptObject"
+    end
     return base_get_push_function(t)
 end
 
@@ -82,6 +94,28 @@ function pre_register_hook(package)
                 error("ToluaHooks.lua: add reference-counted class '" .. name .. "' to ENGINE_REF_TYPES")
             end
         end
+    end
+    -- Global variables of class type point at native globals the scripts never own: their delete
+    -- (and deleteData-like helpers) are refused.
+    local globals = {}
+    local function collect(container)
+        local i = 1
+        while container[i] do
+            local item = container[i]
+            if getmetatable(item) == classVariable and item.ptr == "" and _global_classes[strip_type(item.type)] then
+                table.insert(globals, item.name)
+            elseif item.classtype == "module" then
+                collect(item)
+            end
+            i = i + 1
+        end
+    end
+    collect(package)
+    if #globals > 0 then
+        output("/* Native globals the scripts see but do not own */")
+        output("static const bool tolua_unowned_globals_marked = (")
+        for _, name in ipairs(globals) do output("    engine::markScriptUnowned(&" .. name .. "),") end
+        output("    true);\n")
     end
     if #names == 0 then return end
     output("/* C++ types of the reference-counted classes, for pushing objects by dynamic type */")

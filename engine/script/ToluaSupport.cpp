@@ -3,10 +3,12 @@
 #include "engine/script/ToluaSupport.h"
 
 #include <cstdlib>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
+#include "engine/base/ScriptObjects.h"
 #include "engine/script/LuaStack.h"
 #include "engine/script/ScriptCallState.h"
 
@@ -26,7 +28,41 @@ std::vector<ScriptType>& scriptTypes() {
     return types;
 }
 
+std::unordered_set<const void*>& unownedObjects() {
+    static auto* objects = new std::unordered_set<const void*>();
+    return *objects;
+}
+
 }  // namespace
+
+int toluaIsText(lua_State* L, int lo, int def, tolua_Error* err) {
+    if (def && lua_gettop(L) < std::abs(lo)) return 1;
+    if (lua_type(L, lo) == LUA_TSTRING || lua_type(L, lo) == LUA_TNUMBER) return 1;
+    err->index = lo;
+    err->array = 0;
+    err->type = "string";
+    return 0;
+}
+
+void pushScriptObject(lua_State* L, void* object, const char* type) {
+    if (!object) {
+        lua_pushnil(L);
+        return;
+    }
+    markScriptObject(object, type);
+    tolua_pushusertype(L, object, type);
+}
+
+void markScriptUnowned(const void* object) {
+    if (object) unownedObjects().insert(object);
+}
+
+bool refuseUnownedDelete(const void* object) {
+    if (!object || unownedObjects().count(object) == 0) return false;
+    ENGINE_LOGW(kTag, "delete: the object belongs to the native side; not deleted");
+    ScriptCallState::raiseLater("delete: this object is not owned by the scripts");
+    return true;
+}
 
 int toluaIsScriptFunction(lua_State* L, int lo, const char* type, int def, tolua_Error* err) {
     if (def && lua_gettop(L) < std::abs(lo)) return 1;

@@ -7,10 +7,13 @@
 // is looked up in the value table Ref's class tables share.
 #pragma once
 
+#include <cmath>
+#include <limits>
 #include <type_traits>
 #include <typeinfo>
 
 #include "engine/base/Ref.h"
+#include "engine/base/ScriptObjects.h"
 #include "tolua++.h"
 
 namespace engine {
@@ -28,6 +31,49 @@ void* toluaToScriptFunction(lua_State* L, int lo, void* def);
 // Registers the function as a handler of the state's LuaStack; 0 (and a script error raised when
 // the bound call returns) when the state is not a LuaStack's.
 int registerScriptFunction(lua_State* L, ScriptFunction function);
+
+// Pushes a plain object of a type whose owner reports its end (ScriptObjects.h), so that its script
+// value becomes a null object when the owner frees it.
+void pushScriptObject(lua_State* L, void* object, const char* type);
+
+// The check of every text argument and variable ("string" and "std::string" in .pkg files): a
+// string or a number, never nil, so native code never sees a null text. A missing argument that
+// has a default passes.
+int toluaIsText(lua_State* L, int lo, int def, tolua_Error* err);
+
+// A script number on its way to a native argument or variable: integers are truncated toward zero
+// and saturated to the target type's range (NaN gives 0), so no value converts with undefined
+// behaviour; floating-point targets get the value as it is.
+struct ScriptNumber {
+    double value;
+    template <typename T, typename = std::enable_if_t<std::is_arithmetic_v<T> || std::is_enum_v<T>>>
+    operator T() const {
+        if constexpr (std::is_enum_v<T>) {
+            return static_cast<T>(static_cast<std::underlying_type_t<T>>(*this));
+        } else if constexpr (std::is_floating_point_v<T>) {
+            return static_cast<T>(value);
+        } else if constexpr (std::is_same_v<T, bool>) {
+            return value != 0;
+        } else {
+            return saturate<T>(value);
+        }
+    }
+    template <typename T>
+    static T saturate(double v) {
+        if (std::isnan(v)) return 0;
+        v = std::trunc(v);
+        if (v <= static_cast<double>(std::numeric_limits<T>::min())) return std::numeric_limits<T>::min();
+        // max() may round up as a double (2^63 - 1 becomes 2^63): compare with >=.
+        if (v >= static_cast<double>(std::numeric_limits<T>::max())) return std::numeric_limits<T>::max();
+        return static_cast<T>(v);
+    }
+};
+
+// Objects the scripts see but do not own (the native globals and what lives inside them): their
+// delete is refused with a script error. Process-wide.
+void markScriptUnowned(const void* object);
+// True (and a script error raised when the bound call returns) when `object` is marked unowned.
+bool refuseUnownedDelete(const void* object);
 
 // Pushes a reference-counted object as a typed script value (nil for null) and marks it
 // script-tracked, so that its script value becomes a null object when it is destroyed. Does not
@@ -52,9 +98,11 @@ const char* scriptTypeNameOf(const Ref* object);
 void releaseScriptOwnedRef(Ref* object);
 template <typename T>
 void scriptDelete(T* object) {
+    if (refuseUnownedDelete(object)) return;
     if constexpr (std::is_base_of_v<Ref, T>) {
         if (object) releaseScriptOwnedRef(object);
     } else {
+        forgetScriptObject(object);
         delete object;
     }
 }
@@ -64,3 +112,7 @@ void scriptDelete(T* object) {
 // Generated destructors and collectors go through scriptDelete.
 #undef Mtolua_delete
 #define Mtolua_delete(EXP) ::engine::scriptDelete(EXP)
+// Text checks refuse nil; number conversions saturate (see above). tolua_iscppstring is
+// tolua_isstring in tolua++.h, so both end here.
+#define tolua_isstring(L, lo, def, err) ::engine::toluaIsText(L, lo, def, err)
+#define tolua_tonumber(L, lo, def) (::engine::ScriptNumber{tolua_tonumber(L, lo, def)})

@@ -9,6 +9,7 @@
 #include "GameClient/net/CSocketManager.h"
 #include "GameClient/shell/CGlobalClient.h"
 #include "NetTestSupport.h"
+#include "support/LogCapture.h"
 #include "support/LuaRunner.h"
 
 using namespace nettest;
@@ -67,11 +68,18 @@ TEST_F(ScriptBindingTest, ScriptObservesMessage103AndReadsItsFields) {
     EXPECT_EQ(lua.number("seen.field"), 1);
     EXPECT_EQ(lua.text("seen.text"), "ok");
 
-    // The script's SendData frames its body; a count beyond the text is cut to the text.
+    // The script's SendData frames a body of `len` bytes: the text's, then zeros; a negative count
+    // sends nothing.
     ASSERT_TRUE(lua.run("g_GlobalClient:GetSocketManager():SendData('\\1\\3', 2)"));
-    ASSERT_TRUE(lua.run("g_GlobalClient:GetSocketManager():SendData('\\4', 100)"));
-    ASSERT_TRUE(server.waitForReceived(7));
-    EXPECT_EQ(server.received(), Bytes({0x00, 0x04, 0x01, 0x03, 0x00, 0x03, 0x04}));
+    {
+        LogCapture log;
+        ASSERT_TRUE(lua.run("g_GlobalClient:GetSocketManager():SendData('\\9', -1)"));
+        EXPECT_TRUE(log.contains("refused a body of -1 bytes"));
+    }
+    ASSERT_TRUE(lua.run("g_GlobalClient:GetSocketManager():SendData('\\1\\3abc', 6)"));
+    ASSERT_TRUE(server.waitForReceived(12));
+    EXPECT_EQ(server.received(),
+              Bytes({0x00, 0x04, 0x01, 0x03, 0x00, 0x08, 0x01, 0x03, 'a', 'b', 'c', 0x00}));
     EXPECT_NE(
         lua.errorOf("g_GlobalClient:GetSocketManager():SendData({}, 2)").find("error in function 'SendData'"),
         std::string::npos);
@@ -115,7 +123,119 @@ TEST_F(ScriptBindingTest, ArchiveScriptForms) {
     EXPECT_EQ(lua.text("rest"), "hi");
     EXPECT_EQ(lua.text("refused"), "");
     EXPECT_EQ(lua.text("tolua.type(ok)"), "BOOL");  // a typed object, not a number
-    EXPECT_TRUE(lua.truth("CDataArchive:Byte2Int(-1) == 255"));
+}
+
+// Binary fields, counts beyond the text, the 32-bit integer passed by address, and the archive
+// helpers called on an archive.
+TEST_F(ScriptBindingTest, ArchiveScriptFormsKeepEveryByte) {
+    LuaRunner lua;
+    ASSERT_TRUE(lua.run(R"(
+        a = CDataArchive(16)
+        a:Init("\0\1\0\2", 4)
+        bin = a:Read(4)
+        cursor = a:GetBufferOffset()
+        w = CDataArchive(4)
+        w:writeBuffer(0x12345678, "WORD", 4)
+        w:SeekTo(0)
+        wordBytes = w:Read(4)
+    )"));
+    EXPECT_EQ(lua.number("#bin"), 4);
+    EXPECT_TRUE(lua.truth("bin == '\\0\\1\\0\\2'"));
+    EXPECT_EQ(lua.number("cursor"), 4);
+    EXPECT_TRUE(lua.truth("wordBytes == '\\86\\120\\52\\18'"));  // 56 78 34 12
+    EXPECT_TRUE(lua.truth("a:Byte2Int(-1) == 255 and a:Byte2Int(200) == 200"));
+    EXPECT_TRUE(lua.truth("a:isBigEdian() == false"));
+    EXPECT_NE(lua.errorOf("CDataArchive:Byte2Int(-1)").find("error in function 'Byte2Int'"),
+              std::string::npos);
+    ASSERT_TRUE(lua.run("d = CDataArchive:new(8); a:deleteData(d)"));
+    EXPECT_NE(lua.errorOf("d:getByte()").find("invalid 'self' in function 'getByte'"), std::string::npos);
+    {
+        LogCapture log;
+        EXPECT_EQ(lua.text("a:Read(100)"), "");
+        EXPECT_TRUE(log.contains("Read: 100 bytes at 4 pass the end"));
+    }
+}
+
+// OnRecv takes `len` bytes (the text's, then zeros): a packet whose body ends in zeros can be fed
+// from a shorter script string.
+TEST_F(ScriptBindingTest, OnRecvPadsTheChunkWithZeros) {
+    manager().Close();
+    ASSERT_TRUE(manager().Create());
+    ASSERT_TRUE(g_ClientSocketSink.Create());
+    manager().SetClientSocketSink(&g_ClientSocketSink);
+    LuaRunner lua;
+    ASSERT_TRUE(
+        lua.run("tolua.cast(g_GlobalClient:GetSocketManager(), 'CSocketManager'):OnRecv('\\0\\6\\1\\4', 6)"));
+    ASSERT_EQ(manager().GetPendingPacketCount(), 1);
+    Probe probe("104");
+    stepFrame();
+    ASSERT_EQ(probe.seen.size(), 1u);
+    EXPECT_EQ(probe.seen[0].archive, Bytes({0x00, 0x06, 0x01, 0x04, 0x00, 0x00}));
+    LogCapture log;
+    ASSERT_TRUE(
+        lua.run("tolua.cast(g_GlobalClient:GetSocketManager(), 'CSocketManager'):OnRecv('\\0\\6', -3)"));
+    EXPECT_TRUE(log.contains("OnRecv: refused a count of -3 bytes"));
+    EXPECT_EQ(manager().GetPendingPacketCount(), 0);
+}
+
+// nil for a text argument or variable is the binding's argument error, never a null text in
+// native code; out-of-range numbers saturate; scalar objects and the globals are not deletable.
+TEST_F(ScriptBindingTest, BadScriptValuesAreRefused) {
+    SGameParameter saved = *g_GlobalClient.getParameter();
+    LuaRunner lua;
+    ASSERT_TRUE(lua.run("fd = FileData:new_local()"));
+    const struct {
+        const char* call;
+        const char* error;
+    } cases[] = {
+        {"g_GlobalClient:setUserName(nil)", "error in function 'setUserName'"},
+        {"g_GlobalClient:setUserPass(nil)", "error in function 'setUserPass'"},
+        {"g_GlobalClient:setChannel(nil)", "error in function 'setChannel'"},
+        {"g_GlobalClient:setUCSid(nil)", "error in function 'setUCSid'"},
+        {"g_GlobalClient:setApkVersion(nil)", "error in function 'setApkVersion'"},
+        {"g_GlobalClient:setProxyServerInfo(nil)", "error in function 'setProxyServerInfo'"},
+        {"g_GlobalClient:FloatMsg(1, nil, 0)", "error in function 'FloatMsg'"},
+        {"g_GlobalClient:GetSocketManager():Connect(nil, 80)", "error in function 'Connect'"},
+        {"g_GlobalClient:GetSocketManager():SendData(nil, 2)", "error in function 'SendData'"},
+        {"CDataArchive(4):writeString(nil, 2)", "error in function 'writeString'"},
+        {"CDataArchive(4):writeBuffer(1, nil, 2)", "error in function 'writeBuffer'"},
+        {"fd:setBufFromFile(nil)", "error in function 'setBufFromFile'"},
+        {"g_GlobalClient:getParameter().loginIp = nil", "invalid type in variable assignment"},
+        {"fd.m_Buf = nil", "invalid type in variable assignment"},
+        {"g_GlobalClient:getParameter().dwReConnectTimes:delete()", "attempt to call method 'delete'"},
+        {"CDataArchive(4):Write('a', 1):delete()", "attempt to call method 'delete'"},
+        {"g_GlobalClient:delete()", "not owned by the scripts"},
+        {"g_dataArchive:delete()", "not owned by the scripts"},
+        {"g_WndSysHelper:delete()", "not owned by the scripts"},
+        {"tolua.cast(g_GlobalClient:GetSocketManager(), 'CSocketManager'):delete()",
+         "not owned by the scripts"},
+        {"g_dataArchive:deleteData(g_dataArchive)", "not owned by the scripts"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.call);
+        EXPECT_NE(lua.errorOf(c.call).find(c.error), std::string::npos) << lua.errorOf(c.call);
+    }
+    EXPECT_TRUE(g_GlobalClient.GetSocketManager() != nullptr);
+    EXPECT_EQ(lua.text("g_GlobalClient:getParameter().loginIp"), saved.loginIp);
+
+    const struct {
+        const char* value;
+        int32_t expected;
+    } numbers[] = {
+        {"1e12", INT32_MAX}, {"-1e12", INT32_MIN}, {"0/0", 0},
+        {"1/0", INT32_MAX},  {"-7.9", -7},         {"84848", 84848},
+    };
+    for (const auto& n : numbers) {
+        SCOPED_TRACE(n.value);
+        ASSERT_TRUE(lua.run(std::string("g_GlobalClient:getParameter().loginPort = ") + n.value));
+        EXPECT_EQ(g_GlobalClient.getParameter()->loginPort, n.expected);
+    }
+    // Arguments and variables of other widths follow the same rule.
+    ASSERT_TRUE(lua.run("c = Color3B(300, -5, 7.9); c.g = 1e9"));
+    EXPECT_EQ(lua.text("c.r .. ',' .. c.g .. ',' .. c.b"), "255,255,7");
+    ASSERT_TRUE(lua.run("c.g = -1e9"));
+    EXPECT_EQ(lua.number("c.g"), 0);
+    *g_GlobalClient.getParameter() = saved;
 }
 
 TEST_F(ScriptBindingTest, AssigningToTheGlobalArchiveCopiesTheBuffer) {

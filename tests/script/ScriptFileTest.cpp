@@ -119,10 +119,13 @@ TEST_F(ScriptFileTest, UserDefaultsFromScripts) {
     EXPECT_EQ(lua.text("UserDefault:instance():getStringForKey('name')"), "player");
     EXPECT_TRUE(lua.truth("UserDefault:instance():getBoolForKey('music')"));
     EXPECT_EQ(lua.text("UserDefault:instance():getStringForKey('absent', 'fallback')"), "fallback");
-    // A nil key reaches the store as an empty one, which it refuses.
-    LogCapture log;
-    EXPECT_TRUE(lua.run("UserDefault:instance():setStringForKey(nil, 'x')"));
-    EXPECT_EQ(lua.text("UserDefault:instance():getStringForKey(nil, 'none')"), "none");
+    // A nil key is a wrong argument, as for every text argument.
+    EXPECT_NE(lua.errorOf("UserDefault:instance():setStringForKey(nil, 'x')")
+                  .find("error in function 'setStringForKey'"),
+              std::string::npos);
+    EXPECT_NE(lua.errorOf("UserDefault:instance():getStringForKey(nil, 'none')")
+                  .find("error in function 'getStringForKey'"),
+              std::string::npos);
     engine::FileUtils::instance().removeFile(dir + "UserDefault.xml");
     engine::UserDefault::instance().reset();
 }

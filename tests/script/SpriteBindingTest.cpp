@@ -75,7 +75,8 @@ TEST_F(SpriteBindingTest, SpritesAnswerNodeAndFlipFunctions) {
     EXPECT_TRUE(lua.truth("sprite:isFlipX() and not sprite:isFlipY()"));
     // A missing image gives nil, not an object.
     EXPECT_TRUE(lua.truth("Sprite:create('missing.png') == nil"));
-    EXPECT_TRUE(lua.truth("Sprite:create(nil) == nil"));
+    // A nil file name is a wrong argument, as for every text argument.
+    EXPECT_NE(lua.errorOf("Sprite:create(nil)").find("error in function 'create'"), std::string::npos);
 }
 
 TEST_F(SpriteBindingTest, LabelsFromScripts) {

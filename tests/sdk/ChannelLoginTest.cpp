@@ -257,6 +257,47 @@ TEST_F(ChannelLoginTest, AcceptedReplyRunsTheStartScriptThenReachesTheScripts) {
     EXPECT_EQ(probe.archives.size(), 2u);
 }
 
+// A start script that fails runs once per accepted login, and its error is reported once.
+TEST_F(ChannelLoginTest, AFailingStartScriptRunsOncePerAcceptedLogin) {
+    std::ofstream(writable + "assets/lua/start.lua")
+        << "START_RUNS = (START_RUNS or 0) + 1\nerror('start broke')\n";
+    engine::FileUtils::instance().purgeCachedEntries();
+    loginThroughThePlatform();
+    LogCapture log;
+    reply({0x00, 0x05, 0x01, 0x03, 0x01});
+    EXPECT_EQ(luaNumber("START_RUNS"), 1.0);
+    EXPECT_EQ(log.count("start broke"), 1);
+    EXPECT_FALSE(g_GlobalClient.getChannelState());
+}
+
+// A reply without a result byte reads 0 there (getByte past the end): the refusal path.
+TEST_F(ChannelLoginTest, AReplyWithoutAResultByteIsARefusal) {
+    loginThroughThePlatform();
+    Probe probe("103");
+    reply({0x00, 0x04, 0x01, 0x03});
+    EXPECT_TRUE(probe.archives.empty());
+    EXPECT_TRUE(g_GlobalClient.getChannelState());
+    ASSERT_EQ(engine::shownMessageBoxes().size(), 1u);
+    EXPECT_EQ(engine::shownMessageBoxes()[0].message, "");
+    EXPECT_EQ(engine::shownMessageBoxes()[0].title, "错误提示");
+    EXPECT_EQ(luaNumber("START_RUNS"), 0.0);
+}
+
+// A login port beyond 16 bits is refused, not cut to another port.
+TEST_F(ChannelLoginTest, AnOutOfRangeLoginPortIsRefused) {
+    manager().Close();
+    LogCapture log;
+    g_GlobalClient.getParameter()->loginPort = server.port() + 65536;
+    VelmorSdk::initSDK();
+    settle();
+    setLoginResult(0, "user-a", "text-b", "login ok", kSid);
+    VelmorSdk::login(false);
+    settle();
+    EXPECT_FALSE(manager().IsConnect());
+    EXPECT_EQ(server.clientCount(), 0);
+    EXPECT_TRUE(log.contains("port " + std::to_string(server.port() + 65536) + " is outside 1-65535"));
+}
+
 TEST_F(ChannelLoginTest, RefusedReplyShowsTheReasonAndReachesNoScript) {
     loginThroughThePlatform();
     Probe probe("103");
@@ -359,4 +400,79 @@ TEST_F(ChannelLoginTest, DefinedValuesComeFromThePlatform) {
     EXPECT_EQ(g_GlobalClient.getProxyServerInfo(), "10.0.0.1:8080");
     VelmorSdk::setDefinedInfo("proxyServerInfo", "");
     EXPECT_FALSE(vmOutputHasJniWarnings()) << vmOutput();
+}
+
+namespace {
+// The platform class's defined values when its properties file is broken. A fresh class loader
+// gives a fresh copy of the class, whose static initialisation reads the file named by the system
+// property at that moment.
+class PlatformPropertiesTest : public JvmFixture {
+protected:
+    // The value of `key` in the defined values of a fresh copy of the platform class, or "(failed)".
+    std::string definedValueWithFile(const std::string& file, const char* key) {
+        JNIEnv* e = env();
+        if (e->PushLocalFrame(64) != JNI_OK) return "(failed)";
+        // Every call is followed by an exception check, as checked JNI wants.
+        auto failed = [e]() {
+            if (!e->ExceptionCheck()) return false;
+            e->ExceptionClear();
+            return true;
+        };
+        jclass system = e->FindClass("java/lang/System");
+        jmethodID setProperty = e->GetStaticMethodID(
+            system, "setProperty", "(Ljava/lang/String;Ljava/lang/String;)Ljava/lang/String;");
+        jmethodID clearProperty =
+            e->GetStaticMethodID(system, "clearProperty", "(Ljava/lang/String;)Ljava/lang/String;");
+        jstring name = e->NewStringUTF("velmora.platform.properties");
+        jstring value = e->NewStringUTF(file.c_str());
+        e->CallStaticObjectMethod(system, setProperty, name, value);
+        failed();
+        std::string result = "(failed)";
+        jclass urlClass = e->FindClass("java/net/URL");
+        jstring spec = e->NewStringUTF((std::string("file:") + testing_paths::javaClasses() + "/").c_str());
+        jobject url =
+            e->NewObject(urlClass, e->GetMethodID(urlClass, "<init>", "(Ljava/lang/String;)V"), spec);
+        if (!failed()) {
+            jobjectArray urls = e->NewObjectArray(1, urlClass, url);
+            jclass loaderClass = e->FindClass("java/net/URLClassLoader");
+            jobject loader = e->NewObject(
+                loaderClass,
+                e->GetMethodID(loaderClass, "<init>", "([Ljava/net/URL;Ljava/lang/ClassLoader;)V"), urls,
+                nullptr);
+            auto api = static_cast<jclass>(e->CallObjectMethod(
+                loader, e->GetMethodID(loaderClass, "loadClass", "(Ljava/lang/String;)Ljava/lang/Class;"),
+                e->NewStringUTF("com.velmora.platform.api.VelmorPlatformApi")));
+            // Reading the field initialises the class without starting the platform thread.
+            jobject defined = !failed() && api
+                                  ? e->GetStaticObjectField(
+                                        api, e->GetStaticFieldID(api, "DEFINED", "Ljava/util/Properties;"))
+                                  : nullptr;
+            if (!failed() && defined) {
+                jclass properties = e->FindClass("java/util/Properties");
+                auto v = static_cast<jstring>(e->CallObjectMethod(
+                    defined,
+                    e->GetMethodID(properties, "getProperty", "(Ljava/lang/String;)Ljava/lang/String;"),
+                    e->NewStringUTF(key)));
+                if (!failed() && v) {
+                    const char* chars = e->GetStringUTFChars(v, nullptr);
+                    result = chars;
+                    e->ReleaseStringUTFChars(v, chars);
+                }
+            }
+        }
+        e->CallStaticObjectMethod(system, clearProperty, name);
+        failed();
+        e->PopLocalFrame(nullptr);
+        return result;
+    }
+};
+}  // namespace
+
+TEST_F(PlatformPropertiesTest, ABadEscapeLeavesTheDefaults) {
+    const std::string dir = ::testing::TempDir();
+    std::ofstream(dir + "bad_platform.properties") << "VersionName=9.9\nChannel=\\uZZZZ\n";
+    std::ofstream(dir + "good_platform.properties") << "Channel=TEST\n";
+    EXPECT_EQ(definedValueWithFile(dir + "bad_platform.properties", "Channel"), "VLM");
+    EXPECT_EQ(definedValueWithFile(dir + "bad_platform.properties", "VersionName"), "1.0.0");
+    EXPECT_EQ(definedValueWithFile(dir + "good_platform.properties", "Channel"), "TEST");
 }

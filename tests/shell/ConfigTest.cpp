@@ -133,7 +133,9 @@ TEST_F(ConfigTest, GameParameterReadsItsKeysAndDefaults) {
     EXPECT_EQ(holder.GetParameter().dwDesktopHeight, 600u);  // only what parses is stored
     EXPECT_STREQ(holder.GetParameter().szServerIP, "127.0.0.1");
 
+    // Without config.xml the defaults hold: game_config.xml is not this holder's file.
     std::remove((dir + "config.xml").c_str());
+    write("game_config.xml", "<c><port>7002</port><desktopsize>640,480</desktopsize></c>");
     engine::FileUtils::instance().purgeCachedEntries();
     CGameParameter fresh;
     fresh.LoadParameter();

@@ -3,7 +3,9 @@
 // malformed screens (one log line per problem) and the whole-file checker.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -183,13 +185,14 @@ TEST_F(XmlParserTest, MalformedAndDeeplyNestedTextsAreRefused) {
         EXPECT_FALSE(parser.Parse(deep.c_str(), 1));
         EXPECT_TRUE(log.contains("nested deeper than 512"));
     }
-    // A broken UTF-8 sequence would make the parser read past the text: refused for UTF-8, read
-    // byte by byte when the encoding is unknown.
+    // A broken UTF-8 sequence would make the parser read past the text: it is read byte by byte,
+    // with the line reported.
     const char* broken = "<a>\n<b c='\xE4\xB8'/></a>";
     {
         LogCapture log;
-        EXPECT_FALSE(parser.Parse(broken, TIXML_ENCODING_UTF8));
-        EXPECT_TRUE(log.contains("(text):2: not valid UTF-8"));
+        EXPECT_TRUE(parser.Parse(broken, TIXML_ENCODING_UTF8));
+        EXPECT_TRUE(log.contains("(text):2: not valid UTF-8, read as legacy bytes"));
+        EXPECT_TRUE(parser.UnLoad());
     }
     EXPECT_TRUE(parser.Parse(broken, TIXML_ENCODING_UNKNOWN));
     EXPECT_TRUE(parser.UnLoad());
@@ -237,6 +240,27 @@ TEST_F(BuilderTest, CreateWndBuildsTheScreenOnce) {
     EXPECT_EQ(desktop->getChildrenCount(), 1u);
     engine::AutoreleasePool::instance().drain();
     EXPECT_EQ(screen->referenceCount(), 1u);  // the desktop owns it
+}
+
+// One caption in GBK (not UTF-8) must not make the whole layout file unusable: every screen still
+// builds, the GBK one with its caption's bytes as they are, and the line is reported.
+TEST_F(BuilderTest, OneGbkCaptionLeavesEveryScreenBuildable) {
+    const std::string dir = ::testing::TempDir() + "layout_gbk/";
+    engine::FileUtils& files = engine::FileUtils::instance();
+    files.createDirectory(dir + "download");
+    std::ofstream(dir + "download/window.xml", std::ios::binary)
+        << "<root>\n<screen id=\"806\" rect=\"0,0,100,100\" caption=\"\xD6\xD0\xCE\xC4\"/>\n"
+           "<screen id=\"807\" rect=\"0,0,100,100\" caption=\"\xE4\xB8\xAD\"/>\n</root>\n";
+    files.setDefaultResourceRootPath(dir);
+    files.purgeCachedEntries();
+    LogCapture log;
+    XMainWnd* gbk = manager.CreateWnd(806);
+    XMainWnd* utf8 = manager.CreateWnd(807);
+    ASSERT_NE(gbk, nullptr);
+    ASSERT_NE(utf8, nullptr);
+    EXPECT_STREQ(gbk->GetWindowText(), "\xD6\xD0\xCE\xC4");
+    EXPECT_STREQ(utf8->GetWindowText(), "\xE4\xB8\xAD");
+    EXPECT_TRUE(log.contains("window.xml:2: not valid UTF-8, read as legacy bytes"));
 }
 
 TEST_F(BuilderTest, StockPropertiesUnderEnabledAndDisabledParents) {
@@ -305,7 +329,9 @@ TEST_F(BuilderTest, UnknownIdsAndMissingPieces) {
     EXPECT_EQ(manager.CreateWnd(900), nullptr);
     EXPECT_EQ(log.count("unknown window id is 900"), 1);
     // "create window" in GBK, then the id.
-    EXPECT_TRUE(log.contains("\xB4\xB4\xBD\xA8\xB4\xB0\xBF\xDA" "900"));
+    EXPECT_TRUE(
+        log.contains("\xB4\xB4\xBD\xA8\xB4\xB0\xBF\xDA"
+                     "900"));
     EXPECT_EQ(manager.CreateWnd(812), nullptr);  // a native screen without an element
     EXPECT_EQ(desktop->getChildrenCount(), 0u);
     EXPECT_TRUE(manager.Create());
@@ -496,6 +522,71 @@ TEST_F(XmlParserTest, CheckerReportsEveryProblemOfEveryScreen) {
     };
     ASSERT_EQ(lines.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(lines[i], path + expected[i]);
+}
+
+// What the checker says of files written for the case: nesting at the builder's limit, lines of
+// whole-file problems, long values cut, and warnings (which do not fail the check).
+TEST_F(XmlParserTest, CheckerLimitsLinesAndWarnings) {
+    const std::string dir = ::testing::TempDir() + "layout_checker_cases/";
+    engine::FileUtils::instance().createDirectory(dir);
+    auto nested = [](int count) {
+        std::string text = "<root>\n<screen id=\"1\" rect=\"0,0,10,10\">\n";
+        for (int i = 0; i < count; ++i) text += "<container id=\"" + std::to_string(i + 2) + "\">\n";
+        for (int i = 0; i < count; ++i) text += "</container>";
+        return text + "</screen></root>\n";
+    };
+    std::string deep = "<root>\n";
+    for (int i = 0; i < 600; ++i) deep += "<a>\n";
+    const struct {
+        const char* name;
+        std::string text;
+        int result;
+        std::vector<std::string> lines;  // after "PATH"
+    } cases[] = {
+        {"nest256.xml", nested(256), 0, {}},
+        {"nest257.xml", nested(257), 1, {":259: <container id=258>: widgets nested deeper than 256"}},
+        {"deep.xml", deep, 1, {":513: elements nested deeper than 512"}},
+        {"comment.xml",
+         "<root>\n<screen id=\"1\"/><!-- open\n</root>\n\n",
+         1,
+         {":3: Error reading Element value. (at the end of the file)"}},
+        {"long.xml",
+         "<root>\n<screen id=\"1\" rect=\"" + std::string(1000000, '7') + "\"/>\n</root>\n",
+         1,
+         {":2: <screen id=1>: attribute \"rect\": \"" + std::string(64, '7') +
+          "... (1000000 bytes)\" is not of the form \"x,y,width,height\""}},
+        {"unread.xml",
+         "<root>\n<screen id=\"1\" rect=\"0,0,10,10\" visble=\"1\">\n<container id=\"2\" rec=\"1\"/>\n"
+         "</screen>\n</root>\n",
+         0,
+         {":2: warning: <screen id=1>: attribute \"visble\" is not read by this kind of element",
+          ":3: warning: <container id=2>: attribute \"rec\" is not read by this kind of element"}},
+        {"gbk.xml",
+         "<root>\n<screen id=\"1\" rect=\"0,0,10,10\" caption=\"\xD6\xD0\"/>\n</root>\n",
+         0,
+         {":2: warning: not valid UTF-8, read as legacy bytes"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir + c.name;
+        std::ofstream(path, std::ios::binary) << c.text;
+        int result = -1;
+        std::vector<std::string> lines = checkerLines(path, &result);
+        EXPECT_EQ(result, c.result);
+        ASSERT_EQ(lines.size(), c.lines.size());
+        for (size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i], path + c.lines[i]);
+    }
+    // Children of an element that builds none are never looked at: a warning.
+    const std::string path = dir + "children.xml";
+    std::ofstream(path) << "<root>\n<screen id=\"1\" rect=\"0,0,10,10\">\n<button id=\"2\" caption=\"b\">\n"
+                           "<label id=\"3\"/></button>\n</screen>\n</root>\n";
+    int result = -1;
+    std::vector<std::string> lines = checkerLines(path, &result);
+    EXPECT_NE(
+        std::find(lines.begin(), lines.end(),
+                  path + ":3: warning: <button id=2>: 1 child element(s) under an element that builds none, "
+                         "ignored"),
+        lines.end());
 }
 
 TEST_F(XmlParserTest, CheckerOnCleanBrokenAndMissingFiles) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "GameClient/ui/CBackgroundTiles.h"
 #include "GameClient/ui/CWndMgr.h"
 #include "GameClient/ui/CWndSysHelper.h"
 #include "GameClient/ui/CXmlParser.h"
@@ -27,10 +28,16 @@ struct Tile {
     int x, y, w, h, z;
 };
 
-// The sprites of a general window's background, as (position, shown size, z).
+// The tiles of a general window's background (corner sprites and the tiles of the tiled areas), as
+// (position, shown size, z).
 std::vector<Tile> tilesOf(XGeneralWindow* window) {
     std::vector<Tile> tiles;
     for (engine::Node* node : window->getChildren()) {
+        if (auto* area = dynamic_cast<CBackgroundTiles*>(node)) {
+            for (const CBackgroundTiles::Tile& t : area->GetTiles())
+                tiles.push_back({t.x, t.y, t.w, t.h, area->getZOrder()});
+            continue;
+        }
         auto* sprite = dynamic_cast<engine::Sprite*>(node);
         if (!sprite) continue;
         const engine::Rect& rect = sprite->getTextureRect();
@@ -296,6 +303,38 @@ TEST_F(GeneralWindowScreenshotTest, PiecesLandWhereTheLayoutSays) {
         EXPECT_TRUE(colourNear(got, p.colour, 3))
             << "at (" << p.x << ", " << p.y << "): " << int(got.r) << "," << int(got.g) << "," << int(got.b);
     }
+}
+
+// An ordinary full-screen window with 6-pixel pieces needs about 25,700 tiles: it gets its
+// background (drawn by two tiled nodes, not a node per tile), edge and centre colours included.
+TEST_F(GeneralWindowScreenshotTest, SmallPiecesOverAFullScreenWindow) {
+    XDesktop* desktop = XDesktop::Create();
+    scene()->addChild(desktop);
+    useUiResources();
+    XGeneralWindow* window = XGeneralWindow::create();
+    desktop->addChild(window);
+    window->SetWindowPos(engine::Rect(0, 0, 1280, 720));
+    window->SetImageFile("img/nine30.png");
+    // nine30.png holds 10 x 10 cells; 6 x 6 of each cell serve as the piece.
+    const int cells[XGeneralWindow::kPieceCount][2] = {{0, 0},   {0, 20},  {0, 10},  {10, 0}, {20, 0},
+                                                       {20, 10}, {20, 20}, {10, 20}, {10, 10}};
+    for (int i = 0; i < XGeneralWindow::kPieceCount; ++i)
+        window->SetPieceRect(
+            static_cast<XGeneralWindow::Piece>(i),
+            engine::Rect(static_cast<float>(cells[i][0]), static_cast<float>(cells[i][1]), 6, 6));
+    engine::Rect pieces[XGeneralWindow::kPieceCount];
+    for (int i = 0; i < XGeneralWindow::kPieceCount; ++i)
+        pieces[i] = window->GetPieceRect(static_cast<XGeneralWindow::Piece>(i));
+    const int64_t needed =
+        XGeneralWindow::CountBackgroundTiles(engine::Size(1280, 720), engine::Size(30, 30), pieces);
+    EXPECT_GT(needed, 25000);
+    ASSERT_TRUE(window->BackGroundSlicer());
+    EXPECT_EQ(static_cast<int64_t>(tilesOf(window).size()), needed);
+    EXPECT_LE(window->getChildrenCount(), 6u);  // four corners and two tiled areas
+    step();
+    EXPECT_TRUE(colourNear(pixelAtDesign(640, 717), {40, 200, 40, 255}, 3));    // top edge
+    EXPECT_TRUE(colourNear(pixelAtDesign(640, 360), {240, 240, 240, 255}, 3));  // centre
+    EXPECT_TRUE(colourNear(pixelAtDesign(2, 360), {200, 200, 40, 255}, 3));     // left edge
 }
 
 TEST_F(GeneralWindowScreenshotTest, ABorderOutlinesTheWindow) {

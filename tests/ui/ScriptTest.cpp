@@ -156,9 +156,10 @@ TEST_F(WindowScriptTest, HandlersMayCloseTheirScreenWhileTheyRun) {
     RecordingWindow* inner = RecordingWindow::create(panel, 2, engine::Rect(0, 0, 100, 100));
     expose(screen, "XMainWnd", "screen");
     expose(panel, "XWindow", "panel");
-    ASSERT_TRUE(lua->run("screen:registerScriptTouchHandler(function(event) "
-                         "  if event == 'moved' then screen:unregisterScriptTouchHandler() end end) "
-                         "panel:registerScriptTapHandler(function() screen:removeFromParentAndCleanup(true) end)"));
+    ASSERT_TRUE(
+        lua->run("screen:registerScriptTouchHandler(function(event) "
+                 "  if event == 'moved' then screen:unregisterScriptTouchHandler() end end) "
+                 "panel:registerScriptTapHandler(function() screen:removeFromParentAndCleanup(true) end)"));
     EXPECT_TRUE(desktop->touchBegan(at(50, 50), nullptr));
     desktop->touchMoved(at(50, 50), nullptr);  // the touch handler unregisters itself while it runs
     EXPECT_EQ(screen->getScriptTouchHandlerEntry(), nullptr);
@@ -281,6 +282,79 @@ TEST_F(WindowScriptTest, ScriptBuiltDocumentsOwnTheirNodes) {
     ASSERT_TRUE(
         lua->run("TiXmlElement:new('free'):delete(); TiXmlElement:new_local('collected'); parser = nil"));
     lua->collectGarbage();
+}
+
+// An element kept by a script dies with its document, whichever way the document goes: the
+// script then gets "invalid 'self'" (and the builder a nil element), never freed memory.
+TEST_F(WindowScriptTest, ElementsDieWithTheirDocument) {
+    const char* const ends[] = {"parser:UnLoad()", "parser:createDoc()", "parser:delete()",
+                                "parser:GetRootNode():delete()"};
+    for (const char* end : ends) {
+        SCOPED_TRACE(end);
+        ASSERT_TRUE(lua->run(std::string(R"(
+            parser = CXmlParser:new()
+            assert(parser:Parse("<root><screen id='1' x='0'><button id='2'/></screen></root>", TIXML_ENCODING_UTF8))
+            screenNode = parser:GetNodeByProp("id", "1")
+            buttonNode = screenNode:FirstChildElement()
+            root = parser:GetRootNode()
+        )") + end));
+        EXPECT_NE(
+            lua->errorOf("return screenNode:Attribute('x')").find("invalid 'self' in function 'Attribute'"),
+            std::string::npos);
+        EXPECT_NE(lua->errorOf("return buttonNode:FirstChildElement()").find("invalid 'self'"),
+                  std::string::npos);
+        EXPECT_TRUE(lua->truth("g_WndSysHelper:CreateXWindow(XMainWnd:create(), buttonNode) == nil"));
+        EXPECT_TRUE(
+            lua->truth("g_WndSysHelper:CreateGeneralWndProperty(XMainWnd:create(), screenNode) == false"));
+        if (std::string(end) != "parser:delete()") ASSERT_TRUE(lua->run("parser:delete()"));
+    }
+    // Nodes of one document do not take those of another with them.
+    ASSERT_TRUE(lua->run(R"(
+        a = CXmlParser:new(); a:Parse("<r><k v='a'/></r>", TIXML_ENCODING_UTF8)
+        b = CXmlParser:new(); b:Parse("<r><k v='b'/></r>", TIXML_ENCODING_UTF8)
+        kb = b:GetRootNode():FirstChildElement()
+        a:delete()
+    )"));
+    EXPECT_EQ(lua->text("kb:Attribute('v')"), "b");
+    ASSERT_TRUE(lua->run("b:delete()"));
+}
+
+// Texts given as nil are argument errors; null touches are ignored.
+TEST_F(WindowScriptTest, NilTextsAndNullTouchesFromScripts) {
+    ASSERT_TRUE(lua->run("parser = CXmlParser(); parser:createDoc(); screen = XMainWnd:create()"));
+    const char* const calls[] = {
+        "parser:getNodeText(nil)",
+        "parser:addChildNode(nil)",
+        "parser:addChildNode(parser:GetRootNode(), nil)",
+        "parser:GetNodeTextByName(nil)",
+        "parser:LoadXmlFile(nil, 1)",
+        "parser:Parse(nil, 1)",
+        "TiXmlElement(nil)",
+        "TiXmlElement('e'):SetAttribute(nil, 'v')",
+        "TiXmlElement('e'):Attribute(nil)",
+        "screen:SetWindowText(nil)",
+        "screen:SetPlistName(nil)",
+        "g_WndSysHelper:GetSprite(nil)",
+    };
+    for (const char* call : calls) {
+        SCOPED_TRACE(call);
+        EXPECT_NE(lua->errorOf(call).find("error in function"), std::string::npos) << lua->errorOf(call);
+    }
+    ASSERT_TRUE(lua->run(R"(
+        results = {
+            screen:OnTouchBegan(nil, nil), screen:OnTouchMove(nil, nil), screen:OnTouchEnded(nil, nil),
+            screen:OnTouchCancelled(nil, nil), XWindow.OnTouchBegan(screen, nil, nil),
+            XWindow.OnTouchMove(screen, nil, nil), XDesktop:GetInstance():touchBegan(nil, nil)
+        }
+        XDesktop:GetInstance():touchMoved(nil, nil)
+        XDesktop:GetInstance():touchEnded(nil, nil)
+        XDesktop:GetInstance():touchCancelled(nil, nil)
+    )"));
+    EXPECT_EQ(
+        lua->text(
+            "table.concat({tostring(results[1]), tostring(results[2]), tostring(results[3]), "
+            "tostring(results[4]), tostring(results[5]), tostring(results[6]), tostring(results[7])}, ',')"),
+        "false,false,false,false,false,false,false");
 }
 
 TEST_F(WindowScriptTest, AScriptBuildsAScreenWithTheBuilder) {

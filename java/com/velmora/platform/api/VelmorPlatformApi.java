@@ -57,11 +57,16 @@ public final class VelmorPlatformApi {
         String path = System.getProperty("velmora.platform.properties");
         if (path == null && new File("velmora_platform.properties").isFile()) path = "velmora_platform.properties";
         if (path != null) {
+            // Read whole before anything is taken: a file that cannot be read (or has a malformed
+            // escape such as \\uZZZZ) leaves every default in place instead of failing the class.
+            Properties loaded = new Properties();
             try (InputStream in = new FileInputStream(path);
                  Reader reader = new InputStreamReader(in, StandardCharsets.UTF_8)) {
-                values.load(reader);
-            } catch (IOException e) {
-                System.err.println("VelmorPlatformApi: cannot read " + path + ": " + e.getMessage());
+                loaded.load(reader);
+                values.putAll(loaded);
+            } catch (IOException | IllegalArgumentException e) {
+                System.err.println("VelmorPlatformApi: cannot read " + path + ": " + e.getMessage()
+                                   + "; the defaults stay");
             }
         }
         return values;

@@ -1,0 +1,21 @@
+// Plain (not reference-counted) objects that the script binding hands to scripts, such as the
+// nodes of an XML document. Their owners report when they free them, so the scripts' values of
+// those objects turn into null objects ("invalid 'self'") instead of dangling. Main thread only.
+// No Lua here: owners outside the binding include this header alone.
+#pragma once
+
+namespace engine {
+
+// Called by the binding when it pushes `object` as a script value of the script type `type`
+// (a string that outlives the process).
+void markScriptObject(const void* object, const char* type);
+// Called by the owner before it frees `object`; a no-op for objects never pushed.
+void forgetScriptObject(const void* object);
+// True when any plain object has been pushed (owners may skip walking their objects otherwise).
+bool hasScriptObjects();
+
+// Set by the script engine: told the type name of each forgotten object, once.
+using ScriptObjectForgetter = void (*)(const void* object, const char* type);
+void setScriptObjectForgetter(ScriptObjectForgetter forgetter);
+
+}  // namespace engine
