@@ -120,6 +120,23 @@ bool HostOptions::parse(int argc, char** argv, HostOptions* out, std::string* er
         } else if (arg == "--check-layout") {
             if (!needPath("--check-layout")) return false;
             out->checkLayout = value;
+        } else if (arg == "--preview-anim") {
+            if (!needPath("--preview-anim")) return false;
+            out->previewAnim = value;
+        } else if (arg == "--animation") {
+            if (!needValue("--animation")) return false;
+            out->previewAnimation = value;
+        } else if (arg == "--loops") {
+            long long loops = 0;
+            if (!needValue("--loops")) return false;
+            if (value != "0" && (!parseCount(value, &loops) || loops > 1000000)) {
+                *error = "--loops wants a count from 0 to 1000000, got \"" + value + "\"";
+                return false;
+            }
+            out->previewLoops = static_cast<int>(loops);
+        } else if (arg == "--out") {
+            if (!needPath("--out")) return false;
+            out->outDir = value;
         } else if (arg == "--input") {
             if (!needPath("--input")) return false;
             out->input = value;
@@ -187,6 +204,11 @@ Options:
                       problem of every screen is printed as FILE:LINE: message
                       (images are looked up under --resources); exit status 1
                       when there is any problem
+  --preview-anim FILE play one animation of an animation file in a window
+                      (--animation NAME, default the first; --loops N cycles,
+                      default 1, 0 = forever); with --headless --out DIR write
+                      each frame as a PNG and a contact sheet of all frames;
+                      problems of the file are printed as FILE:LINE: message
   --log-level LEVEL   verbose, debug, info, warn or error (default verbose)
   --library PATH      libgame.so to load (default: the one this build made)
   --classpath PATH    the Java classes (default: the ones this build made)

@@ -34,6 +34,11 @@ enum class LayoutValueType {
     List,       // comma-separated items
     File,       // a file name that must exist (sprite-frame lists, fonts, animation files)
     Presence,   // only its presence matters
+    // `animate`'s own: an animation file (checked with its sprite sheet), an animation of the
+    // element's `file`, and a playing state ("play" or "stop").
+    AnimationFile,
+    AnimationName,
+    AnimationState,
 };
 
 // Attribute flags.
@@ -92,3 +97,5 @@ public:
 
 // Builders of the elements built by the window system core.
 engine::Node* buildContainerElement(LayoutBuildContext& ctx);
+// `animate`: a CAnimateParser (GameClient/anim).
+engine::Node* buildAnimateElement(LayoutBuildContext& ctx);

@@ -2,6 +2,8 @@
 // attribute; the diagnostics add the file and the element's line.
 #include "GameClient/ui/LayoutValidator.h"
 
+#include "GameClient/anim/AnimateLayoutElement.h"
+
 #include <tinyxml.h>
 
 #include <cmath>
@@ -79,6 +81,11 @@ bool checkValue(const TiXmlElement* element, const LayoutAttributeSpec& rule, co
         case LayoutValueType::File:
             if (*value && !diag.fileExists(value))
                 diag.reportElement(element, who + "file " + quoted(value) + " not found");
+            return true;
+        case LayoutValueType::AnimationFile:
+        case LayoutValueType::AnimationName:
+        case LayoutValueType::AnimationState:
+            checkAnimateAttribute(element, rule.type, value, who, diag);
             return true;
         case LayoutValueType::Text:
         case LayoutValueType::List:

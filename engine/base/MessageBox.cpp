@@ -15,11 +15,17 @@ std::function<void(const char*, const char*)>& presenter() {
 }  // namespace
 
 void showMessageBox(const char* message, const char* title) {
+    showMessageBox(message, title, message, title);
+}
+
+void showMessageBox(const char* message, const char* title, const char* textMessage, const char* textTitle) {
     if (!message) message = "";
     if (!title) title = "";
-    logPrint(LogPriority::Error, "msgbox", "%s: %s", title, message);
+    if (!textMessage) textMessage = message;
+    if (!textTitle) textTitle = title;
+    logPrint(LogPriority::Error, "msgbox", "%s: %s", textTitle, textMessage);
     records().push_back({message, title});
-    if (presenter()) presenter()(message, title);
+    if (presenter()) presenter()(textMessage, textTitle);
 }
 
 const std::vector<MessageBoxRecord>& shownMessageBoxes() { return records(); }
