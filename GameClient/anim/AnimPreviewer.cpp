@@ -30,6 +30,7 @@ constexpr int kMaxCanvas = 2048;
 constexpr int kMaxTicks = 200000;
 
 int s_canvasWidth = 0, s_canvasHeight = 0, s_columns = 0;
+engine::Point s_origin;
 
 // 3x5 digit glyphs, one row per 3 bits, top row first.
 const uint8_t kDigits[10][5] = {
@@ -106,6 +107,9 @@ int AnimPreviewer::lastCanvasHeight() {
 int AnimPreviewer::lastColumns() {
     return s_columns;
 }
+engine::Point AnimPreviewer::lastOrigin() {
+    return s_origin;
+}
 
 int AnimPreviewer::run(const Options& options, std::FILE* out, const std::function<bool()>& keepGoing,
                        std::vector<Frame>* frames) {
@@ -138,6 +142,8 @@ int AnimPreviewer::run(const Options& options, std::FILE* out, const std::functi
     }
     const int loops = options.headless ? std::max(1, options.loops) : std::max(0, options.loops);
     parser->setLoop(loops, false);
+    // Selecting hides the cells whose index is not 0 until the first tick: show the first at once.
+    animation->getCurrCell()->setVisible(true);
 
     // Frame the sprites of every cell, scaled as the file's zoom says, with a small margin.
     const float scale = parser->getScaleX();
@@ -148,10 +154,13 @@ int AnimPreviewer::run(const Options& options, std::FILE* out, const std::functi
     parser->setAnchorPoint(engine::Point(0, 0));
     parser->setPosition((width - area.size.width * scale) / 2 - area.origin.x * scale,
                         (height - area.size.height * scale) / 2 - area.origin.y * scale);
+    s_origin = parser->getPosition();
 
     // A small canvas is shown magnified in a window.
     const int zoomUp = options.headless ? 1 : std::max(1, 480 / std::max(width, height));
     engine::GLView* view = engine::GLView::shared();
+    const engine::Size oldFrame = view->getFrameSize(), oldDesign = view->getDesignResolutionSize();
+    const engine::ResolutionPolicy oldPolicy = view->getResolutionPolicy();
     view->setFrameSize(static_cast<float>(width * zoomUp), static_cast<float>(height * zoomUp));
     view->setDesignResolutionSize(static_cast<float>(width), static_cast<float>(height),
                                   engine::ResolutionPolicy::ExactFit);
@@ -160,10 +169,13 @@ int AnimPreviewer::run(const Options& options, std::FILE* out, const std::functi
                                width * zoomUp, height * zoomUp, ("preview " + options.file).c_str());
     if (!renderer) {
         std::fprintf(out, "%s:0: no renderer for the preview\n", options.file.c_str());
+        view->setFrameSize(oldFrame.width, oldFrame.height);
+        view->setDesignResolutionSize(oldDesign.width, oldDesign.height, oldPolicy);
         return 1;
     }
     engine::Director& director = engine::Director::instance();
     engine::Renderer* previous = director.getRenderer();
+    const engine::Color4B oldClear = director.getClearColor();
     director.setClearColor(engine::Color4B(48, 48, 48, 255));
     engine::Scene* scene = engine::Scene::create();
     scene->addChild(parser);
@@ -244,6 +256,9 @@ int AnimPreviewer::run(const Options& options, std::FILE* out, const std::functi
         if (frames) *frames = written;
     }
     director.setRenderer(previous);
+    director.setClearColor(oldClear);
+    view->setFrameSize(oldFrame.width, oldFrame.height);
+    view->setDesignResolutionSize(oldDesign.width, oldDesign.height, oldPolicy);
     parser->removeFromParentAndCleanup(true);
     return status;
 }

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/math/Point.h"
+
 class AnimPreviewer {
 public:
     struct Options {
@@ -40,4 +42,6 @@ public:
     static int lastCanvasWidth();
     static int lastCanvasHeight();
     static int lastColumns();
+    // Where the parser sat on the canvas (design points, y up).
+    static engine::Point lastOrigin();
 };
