@@ -74,7 +74,7 @@ engine::Rect coveredArea(CAnimation* animation) {
     bool any = false;
     float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     for (engine::Node* child : animation->getChildren()) {
-        auto* cell = dynamic_cast<CAnimateCell*>(child);
+        auto* cell = CAnimateCell::from(child);
         if (!cell) continue;
         for (engine::Node* sprite : cell->getChildren()) {
             const engine::Rect box = sprite->boundingBox();

@@ -12,3 +12,4 @@ CAnimateCell* CAnimateCell::create() {
 }
 
 CAnimateCell::~CAnimateCell() = default;
+

@@ -4,11 +4,17 @@
 #pragma once
 
 #include <cstdint>
+#include <typeinfo>
 
 #include "engine/scene/Node.h"
 
-class CAnimateCell : public engine::Node {
+class CAnimateCell final : public engine::Node {
 public:
+    // `node` as a cell, or null when it is none. The class is final, so an exact type test does
+    // what a dynamic_cast would, at a fraction of its cost (playback asks on every switch).
+    static CAnimateCell* from(engine::Node* node) {
+        return node && typeid(*node) == typeid(CAnimateCell) ? static_cast<CAnimateCell*>(node) : nullptr;
+    }
     // A new, autoreleased cell (index 0, delay 0).
     static CAnimateCell* create();
     CAnimateCell() = default;

@@ -324,7 +324,7 @@ void CAnimateParser::setAnimation(const std::string& name) {
     if (getChildrenCount() == 0) return;
     ScopedRetain<CAnimateParser> keepAlive(this);
     for (engine::Node* child : getChildren()) {
-        auto* animation = dynamic_cast<CAnimation*>(child);
+        auto* animation = CAnimation::from(child);
         if (!animation || animation->getName() != name) continue;
         animation->setVisible(true);
         if (m_pCurAnimation && m_pCurAnimation != animation) {
@@ -340,7 +340,7 @@ void CAnimateParser::setAnimation(const std::string& name) {
     }
     engine::logPrint(engine::LogPriority::Warn, kTag, "%s", (m_strCurrentFile + " action not find " + name).c_str());
     // Fallback: a parser whose first child is an animation (a copy) shows that one.
-    auto* first = dynamic_cast<CAnimation*>(getChildren().front());
+    auto* first = CAnimation::from(getChildren().front());
     if (!first) return;
     engine::assignRetained(m_pCurAnimation, first);
     first->setVisible(true);
@@ -359,12 +359,12 @@ void CAnimateParser::stop() {
 
 void CAnimateParser::setReverse() {
     for (engine::Node* child : getChildren())
-        if (auto* animation = dynamic_cast<CAnimation*>(child)) animation->reverse();
+        if (auto* animation = CAnimation::from(child)) animation->reverse();
 }
 
 void CAnimateParser::setLoop(int loops, bool removeAll) {
     for (engine::Node* child : getChildren()) {
-        if (auto* animation = dynamic_cast<CAnimation*>(child)) {
+        if (auto* animation = CAnimation::from(child)) {
             animation->setLoop(loops, false);
             animation->setRemoveAll(removeAll);
         }
@@ -373,17 +373,17 @@ void CAnimateParser::setLoop(int loops, bool removeAll) {
 
 void CAnimateParser::setCellSpeed(float factor) {
     for (engine::Node* child : getChildren()) {
-        auto* animation = dynamic_cast<CAnimation*>(child);
+        auto* animation = CAnimation::from(child);
         if (!animation) continue;
         for (engine::Node* node : animation->getChildren())
-            if (auto* cell = dynamic_cast<CAnimateCell*>(node)) cell->setDelay(cell->getDelay() * factor);
+            if (auto* cell = CAnimateCell::from(node)) cell->setDelay(cell->getDelay() * factor);
     }
 }
 
 void CAnimateParser::setCurCell(int index) {
     if (!m_pCurAnimation) return;
     for (engine::Node* node : m_pCurAnimation->getChildren()) {
-        auto* cell = dynamic_cast<CAnimateCell*>(node);
+        auto* cell = CAnimateCell::from(node);
         if (!cell) continue;
         cell->setVisible(false);
         if (cell->getIndex() == index) {
@@ -406,7 +406,7 @@ int CAnimateParser::getDelayTiem() const {
     if (!m_pCurAnimation) return 0;
     float sum = 0;
     for (engine::Node* node : m_pCurAnimation->getChildren())
-        if (auto* cell = dynamic_cast<CAnimateCell*>(node)) sum += cell->getDelay();
+        if (auto* cell = CAnimateCell::from(node)) sum += cell->getDelay();
     return truncateToInt(sum);
 }
 
@@ -444,10 +444,10 @@ void CAnimateParser::setZorder(int z) {
 
 void CAnimateParser::setColor(const engine::Color3B& color) {
     for (engine::Node* child : getChildren()) {
-        auto* animation = dynamic_cast<CAnimation*>(child);
+        auto* animation = CAnimation::from(child);
         if (!animation) continue;
         for (engine::Node* node : animation->getChildren()) {
-            auto* cell = dynamic_cast<CAnimateCell*>(node);
+            auto* cell = CAnimateCell::from(node);
             if (!cell) continue;
             for (engine::Node* sprite : cell->getChildren())
                 if (dynamic_cast<engine::Sprite*>(sprite)) sprite->setColor(color);

@@ -1,7 +1,10 @@
 // CAnimation: tick-driven frame playback (see the header).
 #include "GameClient/anim/CAnimation.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 
 #include "GameClient/anim/CAnimateCell.h"
 #include "GameClient/ui/ScopedRetain.h"
@@ -9,10 +12,13 @@
 
 namespace {
 
-// Whether a cell shown for `ticks` ticks has run out: the delay plus the extra, truncated toward
-// zero. Computed in double so that any float (a script may set huge or odd delays) compares soundly.
+// Whether a cell shown for `ticks` ticks has run out: ticks >= the delay plus the extra, truncated
+// toward zero. In double, so that any float (a script may set huge or odd delays) compares
+// soundly; for a whole number t, t >= trunc(d) is t + 1 > d when d >= 0 and t >= d below (NaN: never).
 bool cellRunOut(int32_t ticks, float delay, float extra) {
-    return static_cast<double>(ticks) >= std::trunc(static_cast<double>(delay) + static_cast<double>(extra));
+    const double d = static_cast<double>(delay) + static_cast<double>(extra);
+    const double t = static_cast<double>(ticks);
+    return d >= 0 ? t + 1.0 > d : t >= d;
 }
 
 }  // namespace
@@ -37,7 +43,9 @@ void CAnimation::setLoop(int cycles, bool removeSelf) {
 }
 
 void CAnimation::setCurrCell(CAnimateCell* cell) {
+    if (cell == m_pCurrCell) return;
     engine::assignRetained(m_pCurrCell, cell);
+    m_uCurrPos = SIZE_MAX;
 }
 
 void CAnimation::play() {
@@ -64,7 +72,7 @@ void CAnimation::stopSlowMotion(float) {
 
 void CAnimation::reverse() {
     for (engine::Node* child : getChildren()) {
-        auto* cell = dynamic_cast<CAnimateCell*>(child);
+        auto* cell = CAnimateCell::from(child);
         if (!cell) continue;
         for (engine::Node* node : cell->getChildren()) {
             auto* sprite = dynamic_cast<engine::Sprite*>(node);
@@ -76,60 +84,75 @@ void CAnimation::reverse() {
     }
 }
 
-CAnimateCell* CAnimation::__FirstCell() const {
-    for (engine::Node* child : getChildren())
-        if (auto* cell = dynamic_cast<CAnimateCell*>(child)) return cell;
-    return nullptr;
-}
-
 CAnimateCell* CAnimation::__CellAt(int position) const {
     const std::vector<engine::Node*>& children = getChildren();
     if (position >= 0 && static_cast<size_t>(position) < children.size())
-        if (auto* cell = dynamic_cast<CAnimateCell*>(children[position])) return cell;
+        if (auto* cell = CAnimateCell::from(children[position])) return cell;
     // A cell count that does not match the children (a script changed them): rest on the last cell.
     for (auto it = children.rbegin(); it != children.rend(); ++it)
-        if (auto* cell = dynamic_cast<CAnimateCell*>(*it)) return cell;
+        if (auto* cell = CAnimateCell::from(*it)) return cell;
     return nullptr;
+}
+
+void CAnimation::__ShowCell(CAnimateCell* cell, size_t position) {
+    setCurrCell(cell);
+    m_uCurrPos = position;
+    cell->setVisible(true);
 }
 
 void CAnimation::update(float) {
     if (!m_pCurrCell) return;
-    // Removal at the end of the last cycle may drop the last reference to this animation.
-    ScopedRetain<CAnimation> keepAlive(this);
-    for (engine::Node* child : getChildren()) {
-        auto* cell = dynamic_cast<CAnimateCell*>(child);
-        if (!cell) continue;
-        if (!m_pCurrCell->isVisible()) {
-            setCurrCell(cell);
-            cell->setVisible(true);
-            break;
+    const std::vector<engine::Node*>& children = getChildren();
+    // The walk over the cells, without visiting them when nothing changes: with the current cell
+    // shown and its delay not run out, no cell of the walk does anything.
+    if (!m_pCurrCell->isVisible()) {
+        // Hidden from outside: the first cell visited becomes current.
+        for (size_t i = 0; i < children.size(); ++i) {
+            if (auto* first = CAnimateCell::from(children[i])) {
+                __ShowCell(first, i);
+                break;
+            }
         }
-        if (cell == m_pCurrCell && cellRunOut(m_iTick, cell->getDelay(), m_fSlowExtra)) {
+    } else if (cellRunOut(m_iTick, m_pCurrCell->getDelay(), m_fSlowExtra)) {
+        size_t at = m_uCurrPos;
+        if (at >= children.size() || children[at] != m_pCurrCell)
+            at = static_cast<size_t>(std::find(children.begin(), children.end(), m_pCurrCell) - children.begin());
+        if (at < children.size()) {
             m_iTick = 0;
-            cell->setVisible(false);
+            m_pCurrCell->setVisible(false);
+            // The next cell visited is shown; none after the last means a wrap (below).
+            for (size_t i = at + 1; i < children.size(); ++i) {
+                if (auto* next = CAnimateCell::from(children[i])) {
+                    __ShowCell(next, i);
+                    break;
+                }
+            }
         }
     }
     if (!m_pCurrCell->isVisible()) {
         // The last cell ran out: wrap to the first.
-        CAnimateCell* first = __FirstCell();
-        if (first) {
-            setCurrCell(first);
-            first->setVisible(true);
-        }
+        size_t firstAt = 0;
+        CAnimateCell* first = nullptr;
+        for (; firstAt < children.size() && !first; ++firstAt) first = CAnimateCell::from(children[firstAt]);
+        if (first) __ShowCell(first, firstAt - 1);
         if (m_iLoops != 0) {
             ++m_iCompleted;
             if (m_iCompleted >= m_iLoops) {
                 if (first) first->setVisible(false);
                 if (CAnimateCell* last = __CellAt(m_iCellCount - 1)) {
                     setCurrCell(last);
+                    m_uCurrPos = SIZE_MAX;
                     last->setVisible(true);
                 }
                 stop();
+                // Removal may drop the last reference to this animation.
                 if (m_bRemoveSelf) {
+                    ScopedRetain<CAnimation> keepAlive(this);
                     removeFromParentAndCleanup(true);
                     return;
                 }
                 if (m_bRemoveAll && getParent()) {
+                    ScopedRetain<CAnimation> keepAlive(this);
                     getParent()->removeFromParentAndCleanup(true);
                     return;
                 }
@@ -138,5 +161,6 @@ void CAnimation::update(float) {
         }
     }
     if (m_iTick < INT32_MAX) ++m_iTick;
-    if (m_pCurrCell) setContentSize(m_pCurrCell->getContentSize());
+    if (m_pCurrCell && !(getContentSize() == m_pCurrCell->getContentSize()))
+        setContentSize(m_pCurrCell->getContentSize());
 }

@@ -4,20 +4,26 @@
 // rests on the last cell after the set number of cycles and can then remove itself or its owner.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <typeinfo>
 
 #include "engine/scene/Node.h"
 
 class CAnimateCell;
 
-class CAnimation : public engine::Node {
+class CAnimation final : public engine::Node {
 public:
     // Seconds between two playback ticks.
     static constexpr float kTickInterval = 0.03f;
     // The completed-cycle counter wraps to 0 past this.
     static constexpr int32_t kMaxCycles = 100000;
 
+    // `node` as an animation, or null (an exact type test: the class is final).
+    static CAnimation* from(engine::Node* node) {
+        return node && typeid(*node) == typeid(CAnimation) ? static_cast<CAnimation*>(node) : nullptr;
+    }
     // A new, autoreleased animation: not playing, no current cell.
     static CAnimation* create();
     CAnimation() = default;
@@ -60,10 +66,10 @@ public:
     bool getRemoveAll() const { return m_bRemoveAll; }
 
 private:
-    // The first cell among the children, and the cell at child position `position` (or the last
-    // cell when that position holds none).
-    CAnimateCell* __FirstCell() const;
+    // The cell at child position `position`, or the last cell when that position holds none.
     CAnimateCell* __CellAt(int position) const;
+    // Makes `cell`, the child at `position`, current and shows it.
+    void __ShowCell(CAnimateCell* cell, size_t position);
 
     std::string m_strName;
     int32_t m_iLoops = 0;
@@ -71,6 +77,7 @@ private:
     int32_t m_iTick = 0;
     float m_fSlowExtra = 0;
     CAnimateCell* m_pCurrCell = nullptr;  // retained
+    size_t m_uCurrPos = SIZE_MAX;         // its child position when known (a hint, checked)
     int32_t m_bRemoveSelf = 0;
     bool m_bRemoveAll = false;
     int32_t m_iCellCount = 0;
