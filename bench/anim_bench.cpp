@@ -64,7 +64,8 @@ std::vector<CAnimation*> makeAnimations(int delay) {
             CAnimateCell* cell = CAnimateCell::create();
             cell->setIndex(c);
             cell->setDelay(static_cast<float>(delay));
-            cell->addChild(engine::Sprite::createWithTexture(sheetTexture(), engine::Rect(16.0f * c, 0, 16, 16)));
+            cell->addChild(
+                engine::Sprite::createWithTexture(sheetTexture(), engine::Rect(16.0f * c, 0, 16, 16)));
             cell->setContentSize(engine::Size(16, 16));
             animation->addChild(cell, 0);
             cell->setVisible(c == 0);
@@ -119,7 +120,8 @@ void BM_PlainSwap(benchmark::State& state) {
         holders.push_back(holder);
         for (int c = 0; c < kCells; ++c) {
             engine::Node* frame = engine::Node::create();
-            frame->addChild(engine::Sprite::createWithTexture(sheetTexture(), engine::Rect(16.0f * c, 0, 16, 16)));
+            frame->addChild(
+                engine::Sprite::createWithTexture(sheetTexture(), engine::Rect(16.0f * c, 0, 16, 16)));
             frame->setVisible(c == 0);
             holder->addChild(frame);
             p.frames.push_back(frame);
@@ -149,22 +151,26 @@ const std::string& animationFile() {
         sheetTexture()->saveToPNG(dir + "sheet.png");
         std::string sheet = "<sheet name=\"sheet.png\"><defs><dir name=\"/\"><dir name=\"parts\">";
         for (int i = 0; i < 8; ++i)
-            sheet += "<spr name=\"p" + std::to_string(i) + "\" x=\"" + std::to_string(16 * i) + "\" y=\"0\" w=\"16\" h=\"16\"/>";
+            sheet += "<spr name=\"p" + std::to_string(i) + "\" x=\"" + std::to_string(16 * i) +
+                     "\" y=\"0\" w=\"16\" h=\"16\"/>";
         sheet += "</dir></dir></defs></sheet>";
-        std::string anim = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<animations spriteSheet=\"sheet.xml\">\n";
+        std::string anim =
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<animations spriteSheet=\"sheet.xml\">\n";
         for (int a = 0; a < 10; ++a) {
             anim += "<anim name=\"a" + std::to_string(a) + "\" loops=\"0\">\n";
             for (int c = 0; c < 100; ++c) {
                 anim += " <cell index=\"" + std::to_string(c) + "\" delay=\"2\">";
                 for (int p = 0; p < 2; ++p)
-                    anim += "<spr name=\"/parts/p" + std::to_string((c + p) % 8) + "\" x=\"" + std::to_string(p * 8) +
-                            "\" y=\"-4\" z=\"" + std::to_string(p) + "\" angle=\"0\" flipH=\"0\" flipV=\"0\"/>";
+                    anim += "<spr name=\"/parts/p" + std::to_string((c + p) % 8) + "\" x=\"" +
+                            std::to_string(p * 8) + "\" y=\"-4\" z=\"" + std::to_string(p) +
+                            "\" angle=\"0\" flipH=\"0\" flipV=\"0\"/>";
                 anim += "</cell>\n";
             }
             anim += "</anim>\n";
         }
         anim += "</animations>\n";
-        for (const auto& [name, text] : {std::pair<std::string, std::string>{"sheet.xml", sheet}, {"a.anim", anim}}) {
+        for (const auto& [name, text] :
+             {std::pair<std::string, std::string>{"sheet.xml", sheet}, {"a.anim", anim}}) {
             std::FILE* out = std::fopen((dir + name).c_str(), "wb");
             std::fwrite(text.data(), 1, text.size(), out);
             std::fclose(out);
@@ -194,7 +200,8 @@ void BM_ParseFile(benchmark::State& state) {
         parser->parseFile(path);
         state.PauseTiming();
         cells = 0;
-        for (engine::Node* child : parser->getChildren()) cells += dynamic_cast<CAnimation*>(child) ? child->getChildrenCount() : 0;
+        for (engine::Node* child : parser->getChildren())
+            cells += dynamic_cast<CAnimation*>(child) ? child->getChildrenCount() : 0;
         parser->release();
         engine::AutoreleasePool::instance().drain();
         state.ResumeTiming();

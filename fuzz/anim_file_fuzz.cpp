@@ -57,7 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (split) write(dir + "sheet.xml", split + 1, size - animSize - 1);
 
     std::vector<std::string> names;
-    AnimateFileChecker::check("a.anim", nullptr, [](const std::string&) { return true; }, &names);
+    AnimateFileChecker::check(
+        "a.anim", nullptr, [](const std::string&) { return true; }, &names);
     CAnimateParser* parser = CAnimateParser::create();
     parser->retain();
     parser->parseFile("a.anim");

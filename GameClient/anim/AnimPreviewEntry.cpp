@@ -6,8 +6,8 @@
 // Previews `file`; `keepGoing` (may be null) is polled once per windowed frame and ends the
 // preview by returning 0. Problems and the summary go to stdout. Returns 0 on success, 1 otherwise.
 extern "C" __attribute__((visibility("default"))) int gameclient_preview_anim(
-    const char* file, const char* animation, int loops, int headless, const char* outDir, const char* resourceRoot,
-    int (*keepGoing)()) {
+    const char* file, const char* animation, int loops, int headless, const char* outDir,
+    const char* resourceRoot, int (*keepGoing)()) {
     if (!file) return 1;
     if (resourceRoot && *resourceRoot) {
         engine::FileUtils::instance().setDefaultResourceRootPath(resourceRoot);
@@ -19,7 +19,8 @@ extern "C" __attribute__((visibility("default"))) int gameclient_preview_anim(
     options.loops = loops;
     options.headless = headless != 0;
     options.outDir = outDir ? outDir : "";
-    const int status = AnimPreviewer::run(options, stdout, [keepGoing] { return !keepGoing || keepGoing() != 0; });
+    const int status =
+        AnimPreviewer::run(options, stdout, [keepGoing] { return !keepGoing || keepGoing() != 0; });
     std::fflush(stdout);
     return status;
 }

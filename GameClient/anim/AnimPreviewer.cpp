@@ -84,7 +84,8 @@ engine::Rect coveredArea(CAnimation* animation) {
                 x0 = bx0, y0 = by0, x1 = bx1, y1 = by1;
                 any = true;
             } else {
-                x0 = std::min(x0, bx0), y0 = std::min(y0, by0), x1 = std::max(x1, bx1), y1 = std::max(y1, by1);
+                x0 = std::min(x0, bx0), y0 = std::min(y0, by0), x1 = std::max(x1, bx1),
+                y1 = std::max(y1, by1);
             }
         }
     }
@@ -93,7 +94,8 @@ engine::Rect coveredArea(CAnimation* animation) {
 
 int clampCanvas(float v) {
     if (!(v == v)) return kMinCanvas;
-    return static_cast<int>(std::clamp(std::ceil(v), static_cast<float>(kMinCanvas), static_cast<float>(kMaxCanvas)));
+    return static_cast<int>(
+        std::clamp(std::ceil(v), static_cast<float>(kMinCanvas), static_cast<float>(kMaxCanvas)));
 }
 
 }  // namespace
@@ -164,9 +166,9 @@ int AnimPreviewer::run(const Options& options, std::FILE* out, const std::functi
     view->setFrameSize(static_cast<float>(width * zoomUp), static_cast<float>(height * zoomUp));
     view->setDesignResolutionSize(static_cast<float>(width), static_cast<float>(height),
                                   engine::ResolutionPolicy::ExactFit);
-    std::unique_ptr<engine::Renderer> renderer =
-        engine::createRenderer(options.headless ? engine::RendererKind::Headless : engine::RendererKind::Window,
-                               width * zoomUp, height * zoomUp, ("preview " + options.file).c_str());
+    std::unique_ptr<engine::Renderer> renderer = engine::createRenderer(
+        options.headless ? engine::RendererKind::Headless : engine::RendererKind::Window, width * zoomUp,
+        height * zoomUp, ("preview " + options.file).c_str());
     if (!renderer) {
         std::fprintf(out, "%s:0: no renderer for the preview\n", options.file.c_str());
         view->setFrameSize(oldFrame.width, oldFrame.height);
@@ -193,8 +195,9 @@ int AnimPreviewer::run(const Options& options, std::FILE* out, const std::functi
         const double interval = 1.0 / 60;
         for (long long frame = 1; !keepGoing || keepGoing(); ++frame) {
             director.stepFrame(static_cast<float>(interval));
-            std::this_thread::sleep_until(start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                                      std::chrono::duration<double>(interval * frame)));
+            std::this_thread::sleep_until(start +
+                                          std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                              std::chrono::duration<double>(interval * frame)));
         }
     } else {
         if (!options.outDir.empty()) engine::FileUtils::instance().createDirectory(options.outDir);
@@ -241,18 +244,20 @@ int AnimPreviewer::run(const Options& options, std::FILE* out, const std::functi
         Image sheet;
         sheet.width = columns * (width + kTileGap) + kTileGap;
         sheet.height = rows * (height + kLabelHeight + kTileGap) + kTileGap;
-        sheet.pixels.assign(static_cast<size_t>(sheet.width) * sheet.height, engine::Color4B(16, 16, 16, 255));
+        sheet.pixels.assign(static_cast<size_t>(sheet.width) * sheet.height,
+                            engine::Color4B(16, 16, 16, 255));
         for (int i = 0; i < count; ++i) {
             const int x0 = kTileGap + (i % columns) * (width + kTileGap);
             const int y0 = kTileGap + (i / columns) * (height + kLabelHeight + kTileGap);
             for (int y = 0; y < height; ++y)
                 for (int x = 0; x < width; ++x)
                     sheet.set(x0 + x, y0 + y, shots[i].pixels[static_cast<size_t>(y) * width + x]);
-            drawNumber(sheet, x0 + 2, y0 + height + 2, written[i].cellIndex, engine::Color4B(255, 255, 255, 255));
+            drawNumber(sheet, x0 + 2, y0 + height + 2, written[i].cellIndex,
+                       engine::Color4B(255, 255, 255, 255));
         }
         if (count > 0 && !savePng(sheet, dir + kContactSheetName)) status = 1;
-        std::fprintf(out, "%s: %d frames of \"%s\" written to %s (%d problems in the file)\n", options.file.c_str(),
-                     count, name.c_str(), dir.c_str(), problems);
+        std::fprintf(out, "%s: %d frames of \"%s\" written to %s (%d problems in the file)\n",
+                     options.file.c_str(), count, name.c_str(), dir.c_str(), problems);
         if (frames) *frames = written;
     }
     director.setRenderer(previous);

@@ -19,14 +19,14 @@ public:
         std::string animation;  // empty: the file's first animation
         int loops = 1;          // cycles to play; 0 = forever (headless plays 1)
         bool headless = true;
-        std::string outDir;     // headless: where the PNGs go (created when missing)
-        int maxFrames = 1000;   // headless: frames written at most
+        std::string outDir;    // headless: where the PNGs go (created when missing)
+        int maxFrames = 1000;  // headless: frames written at most
     };
     // One frame written in headless mode.
     struct Frame {
-        int cellIndex;       // the shown cell's index
-        int tick;            // playback ticks since the start
-        std::string path;    // its PNG
+        int cellIndex;     // the shown cell's index
+        int tick;          // playback ticks since the start
+        std::string path;  // its PNG
     };
     // The contact sheet's grid: tiles of the canvas size plus a label strip below each.
     static constexpr int kLabelHeight = 14;

@@ -65,8 +65,10 @@ int AnimateFileChecker::check(const std::string& path, const Report& reportTo, c
         return report.finish(path);
     }
     double zoom = 1.0;
-    if (root->Attribute("zoom") && (root->QueryDoubleAttribute("zoom", &zoom) != TIXML_SUCCESS || !(zoom > 0)))
-        report(path, root->Row(), std::string("zoom \"") + root->Attribute("zoom") + "\" is not a positive number");
+    if (root->Attribute("zoom") &&
+        (root->QueryDoubleAttribute("zoom", &zoom) != TIXML_SUCCESS || !(zoom > 0)))
+        report(path, root->Row(),
+               std::string("zoom \"") + root->Attribute("zoom") + "\" is not a positive number");
 
     const size_t slash = path.rfind('/');
     const std::string baseDir = slash != std::string::npos && slash > 0 ? path.substr(0, slash + 1) : "";
@@ -91,7 +93,8 @@ int AnimateFileChecker::check(const std::string& path, const Report& reportTo, c
         if (!name || !*name) {
             report(path, anim->Row(), "an animation without a name cannot be selected");
         } else if (!names.insert(name).second) {
-            report(path, anim->Row(), std::string("animation \"") + name + "\" is defined twice; the first is used");
+            report(path, anim->Row(),
+                   std::string("animation \"") + name + "\" is defined twice; the first is used");
         }
         if (animations && name) animations->push_back(name);
         if (!anim->FirstChildElement())

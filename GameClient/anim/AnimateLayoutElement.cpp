@@ -70,7 +70,8 @@ void checkAnimateAttribute(const TiXmlElement* element, LayoutValueType type, co
         }
         case LayoutValueType::AnimationState:
             if (std::strcmp(value, "play") != 0 && std::strcmp(value, "stop") != 0)
-                diag.reportElement(element, who + quoted(value) + " is neither \"play\" nor \"stop\" (it does nothing)");
+                diag.reportElement(
+                    element, who + quoted(value) + " is neither \"play\" nor \"stop\" (it does nothing)");
             return;
         default:
             return;

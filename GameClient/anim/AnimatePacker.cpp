@@ -35,7 +35,8 @@ void AnimatePacker::loadAnimations(const std::string& path) {
     parser.parse(full.c_str());
 
     engine::SpriteFrameCache& frames = engine::SpriteFrameCache::instance();
-    for (const std::string& plist : delegator.m_plists) frames.addSpriteFramesWithFile(besideFile(full, plist));
+    for (const std::string& plist : delegator.m_plists)
+        frames.addSpriteFramesWithFile(besideFile(full, plist));
 
     std::set<std::string> names;
     for (const Animate& record : delegator.m_animates) {
@@ -85,8 +86,8 @@ engine::Sequence* AnimatePacker::getSequence(const std::string& name) {
         flipX = record->second.flipX;
         flipY = record->second.flipY;
     }
-    return createSequence({engine::FlipX::create(flipX), engine::FlipY::create(flipY),
-                           engine::Animate::create(animation)});
+    return createSequence(
+        {engine::FlipX::create(flipX), engine::FlipY::create(flipY), engine::Animate::create(animation)});
 }
 
 engine::Sequence* AnimatePacker::createSequence(const std::vector<engine::FiniteTimeAction*>& actions) {
@@ -97,8 +98,8 @@ engine::Sequence* AnimatePacker::createSequence(const std::vector<engine::Finite
     return result;
 }
 
-engine::Sequence* AnimatePacker::createSequence(engine::FiniteTimeAction* first, engine::FiniteTimeAction* second,
-                                                ...) {
+engine::Sequence* AnimatePacker::createSequence(engine::FiniteTimeAction* first,
+                                                engine::FiniteTimeAction* second, ...) {
     engine::Sequence* result = engine::Sequence::createWithTwoActions(first, second);
     va_list args;
     va_start(args, second);

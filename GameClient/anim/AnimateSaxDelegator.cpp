@@ -15,9 +15,12 @@ struct NamedElement {
 };
 
 const NamedElement kElements[] = {
-    {"plist", AnimateSaxDelegator::kPlist},     {"animation", AnimateSaxDelegator::kAnimation},
-    {"name", AnimateSaxDelegator::kName},       {"delay", AnimateSaxDelegator::kDelay},
-    {"flipX", AnimateSaxDelegator::kFlipX},     {"flipY", AnimateSaxDelegator::kFlipY},
+    {"plist", AnimateSaxDelegator::kPlist},
+    {"animation", AnimateSaxDelegator::kAnimation},
+    {"name", AnimateSaxDelegator::kName},
+    {"delay", AnimateSaxDelegator::kDelay},
+    {"flipX", AnimateSaxDelegator::kFlipX},
+    {"flipY", AnimateSaxDelegator::kFlipY},
     {"spriteFrame", AnimateSaxDelegator::kSpriteFrame},
 };
 

@@ -12,4 +12,3 @@ CAnimateCell* CAnimateCell::create() {
 }
 
 CAnimateCell::~CAnimateCell() = default;
-

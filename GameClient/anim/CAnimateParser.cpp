@@ -70,7 +70,8 @@ const TiXmlElement* findSibling(const TiXmlElement* start, const std::string& wa
 // Delay truncation to int for sums of any float.
 int truncateToInt(double v) {
     if (!(v == v)) return 0;
-    return static_cast<int>(std::clamp(std::trunc(v), static_cast<double>(INT_MIN), static_cast<double>(INT_MAX)));
+    return static_cast<int>(
+        std::clamp(std::trunc(v), static_cast<double>(INT_MIN), static_cast<double>(INT_MAX)));
 }
 
 }  // namespace
@@ -171,7 +172,8 @@ void CAnimateParser::__OpenSheet() {
     const char* png = root ? root->Attribute("name") : nullptr;
     engine::logPrint(engine::LogPriority::Debug, kTag, "pngName %s", png ? png : "");
     if (!png || !*png) {
-        engine::logPrint(engine::LogPriority::Error, kTag, "%s: the sheet names no image", m_strSheetPath.c_str());
+        engine::logPrint(engine::LogPriority::Error, kTag, "%s: the sheet names no image",
+                         m_strSheetPath.c_str());
         return;
     }
     engine::Sprite* sprite = engine::Sprite::create(m_strBaseDir + png);
@@ -182,7 +184,7 @@ void CAnimateParser::__OpenSheet() {
 }
 
 const TiXmlElement* CAnimateParser::findSheetEntry(const TiXmlElement* rootFolder,
-                                                  const std::vector<std::string>& path) {
+                                                   const std::vector<std::string>& path) {
     const size_t n = path.size();
     if (n == 0 || !rootFolder) return nullptr;
     const TiXmlElement* list = rootFolder->FirstChildElement();
@@ -214,8 +216,10 @@ engine::Sprite* CAnimateParser::getSpriteByPath(const std::vector<std::string>& 
     engine::Texture2D* texture = m_pSheetSprite->getTexture();
     // The rectangle is clamped to the image: a sheet may not reach outside its own pixels.
     const int texW = texture->getPixelsWide(), texH = texture->getPixelsHigh();
-    const int x = std::clamp(intAttr(entry, "x", 0), 0, texW), y = std::clamp(intAttr(entry, "y", 0), 0, texH);
-    const int w = std::clamp(intAttr(entry, "w", 0), 0, texW - x), h = std::clamp(intAttr(entry, "h", 0), 0, texH - y);
+    const int x = std::clamp(intAttr(entry, "x", 0), 0, texW),
+              y = std::clamp(intAttr(entry, "y", 0), 0, texH);
+    const int w = std::clamp(intAttr(entry, "w", 0), 0, texW - x),
+              h = std::clamp(intAttr(entry, "h", 0), 0, texH - y);
     return engine::Sprite::createWithTexture(
         texture, engine::Rect(static_cast<float>(x), static_cast<float>(y), static_cast<float>(w),
                               static_cast<float>(h)));
@@ -227,8 +231,9 @@ void CAnimateParser::__BuildAnimations(const TiXmlElement* root, CAnimateParser*
     std::map<std::string, bool> known;
     for (const TiXmlElement* anim = root->FirstChildElement(); anim; anim = anim->NextSiblingElement()) {
         if (++animations > kMaxAnimations) {
-            engine::logPrint(engine::LogPriority::Error, kTag, "%s: more than %d animations, the rest ignored",
-                             m_strCurrentFile.c_str(), kMaxAnimations);
+            engine::logPrint(engine::LogPriority::Error, kTag,
+                             "%s: more than %d animations, the rest ignored", m_strCurrentFile.c_str(),
+                             kMaxAnimations);
             break;
         }
         CAnimation* animation = CAnimation::create();
@@ -239,7 +244,8 @@ void CAnimateParser::__BuildAnimations(const TiXmlElement* root, CAnimateParser*
         for (const TiXmlElement* cellElement = anim->FirstChildElement(); cellElement;
              cellElement = cellElement->NextSiblingElement()) {
             if (count >= kMaxCellsPerAnimation || cellsInFile >= kMaxCellsPerFile) {
-                engine::logPrint(engine::LogPriority::Error, kTag, "%s: animation %s has too many cells, the rest ignored",
+                engine::logPrint(engine::LogPriority::Error, kTag,
+                                 "%s: animation %s has too many cells, the rest ignored",
                                  m_strCurrentFile.c_str(), name ? name : "");
                 break;
             }
@@ -338,7 +344,8 @@ void CAnimateParser::setAnimation(const std::string& name) {
         setContentSize(m_pCurAnimation->getContentSize());
         return;
     }
-    engine::logPrint(engine::LogPriority::Warn, kTag, "%s", (m_strCurrentFile + " action not find " + name).c_str());
+    engine::logPrint(engine::LogPriority::Warn, kTag, "%s",
+                     (m_strCurrentFile + " action not find " + name).c_str());
     // Fallback: a parser whose first child is an animation (a copy) shows that one.
     auto* first = CAnimation::from(getChildren().front());
     if (!first) return;
@@ -464,6 +471,7 @@ CAnimateParser* CAnimateParser::copyAnimate() {
 }
 
 const engine::Size& CAnimateParser::getContentSize() const {
-    if (m_pCurAnimation && m_pCurAnimation->getCurrCell()) return m_pCurAnimation->getCurrCell()->getContentSize();
+    if (m_pCurAnimation && m_pCurAnimation->getCurrCell())
+        return m_pCurAnimation->getCurrCell()->getContentSize();
     return engine::Node::getContentSize();
 }

@@ -86,7 +86,8 @@ public:
 
     // The sprite entry at `path` below a sheet's root folder (level 2), or null; and that folder
     // of a sheet document's root element.
-    static const TiXmlElement* findSheetEntry(const TiXmlElement* rootFolder, const std::vector<std::string>& path);
+    static const TiXmlElement* findSheetEntry(const TiXmlElement* rootFolder,
+                                              const std::vector<std::string>& path);
     static const TiXmlElement* sheetRootFolder(const TiXmlElement* sheetRoot);
 
     const std::string& getCurrentFile() const { return m_strCurrentFile; }

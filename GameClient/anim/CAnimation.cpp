@@ -116,7 +116,8 @@ void CAnimation::update(float) {
     } else if (cellRunOut(m_iTick, m_pCurrCell->getDelay(), m_fSlowExtra)) {
         size_t at = m_uCurrPos;
         if (at >= children.size() || children[at] != m_pCurrCell)
-            at = static_cast<size_t>(std::find(children.begin(), children.end(), m_pCurrCell) - children.begin());
+            at = static_cast<size_t>(std::find(children.begin(), children.end(), m_pCurrCell) -
+                                     children.begin());
         if (at < children.size()) {
             m_iTick = 0;
             m_pCurrCell->setVisible(false);

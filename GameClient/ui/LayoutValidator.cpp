@@ -2,13 +2,12 @@
 // attribute; the diagnostics add the file and the element's line.
 #include "GameClient/ui/LayoutValidator.h"
 
-#include "GameClient/anim/AnimateLayoutElement.h"
-
 #include <tinyxml.h>
 
 #include <cmath>
 #include <cstring>
 
+#include "GameClient/anim/AnimateLayoutElement.h"
 #include "GameClient/ui/LayoutDiagnostics.h"
 #include "GameClient/ui/LayoutElementTable.h"
 #include "GameClient/ui/LayoutValues.h"

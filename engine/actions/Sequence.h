@@ -20,7 +20,9 @@ public:
     ~Sequence() override;
 
     // The first (0) or second (1) of the two actions; null for any other index.
-    FiniteTimeAction* getAction(int index) const { return index == 0 || index == 1 ? m_actions[index] : nullptr; }
+    FiniteTimeAction* getAction(int index) const {
+        return index == 0 || index == 1 ? m_actions[index] : nullptr;
+    }
 
     void startWithTarget(Node* target) override;
     void stop() override;

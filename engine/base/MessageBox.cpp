@@ -28,10 +28,16 @@ void showMessageBox(const char* message, const char* title, const char* textMess
     if (presenter()) presenter()(textMessage, textTitle);
 }
 
-const std::vector<MessageBoxRecord>& shownMessageBoxes() { return records(); }
+const std::vector<MessageBoxRecord>& shownMessageBoxes() {
+    return records();
+}
 
-void clearShownMessageBoxes() { records().clear(); }
+void clearShownMessageBoxes() {
+    records().clear();
+}
 
-void setMessageBoxPresenter(std::function<void(const char*, const char*)> p) { presenter() = std::move(p); }
+void setMessageBoxPresenter(std::function<void(const char*, const char*)> p) {
+    presenter() = std::move(p);
+}
 
 }  // namespace engine

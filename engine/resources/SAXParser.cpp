@@ -2,9 +2,8 @@
 // checked) before the first callback, so malformed input produces no partial callbacks.
 #include "engine/resources/SAXParser.h"
 
-#include <tinyxml.h>
-
 #include <strings.h>
+#include <tinyxml.h>
 
 #include <algorithm>
 #include <string>

@@ -54,26 +54,33 @@ TEST_F(AnimHost, HeadlessPreviewWritesEveryFrameAndAContactSheet) {
     EXPECT_FALSE(std::filesystem::exists(m_dir + "out/frame-016.png"));
     EXPECT_GT(std::filesystem::file_size(m_dir + "out/contact-sheet.png"), 0u);
 
-    const HostRun logo = run("--preview-anim download/tqlogo.anim --animation Animation --headless --out " + m_dir + "logo");
+    const HostRun logo =
+        run("--preview-anim download/tqlogo.anim --animation Animation --headless --out " + m_dir + "logo");
     EXPECT_EQ(logo.status, 0) << logo.out;
     EXPECT_NE(logo.out.find("12 frames of \"Animation\""), std::string::npos) << logo.out;
 }
 
 TEST_F(AnimHost, ProblemsArePrintedWithTheirLines) {
-    std::ofstream(m_dir + "sheet.xml") << "<s name=\"none.png\"><d><f><spr name=\"a\" w=\"4\" h=\"4\"/></f></d></s>";
-    std::ofstream(m_dir + "bad.anim") << "<animations spriteSheet=\"sheet.xml\">\n<anim name=\"x\">\n<cell>\n"
-                                         "<spr name=\"/a\"/>\n<spr name=\"/missing\"/>\n</cell>\n</anim>\n</animations>\n";
+    std::ofstream(m_dir + "sheet.xml")
+        << "<s name=\"none.png\"><d><f><spr name=\"a\" w=\"4\" h=\"4\"/></f></d></s>";
+    std::ofstream(m_dir + "bad.anim")
+        << "<animations spriteSheet=\"sheet.xml\">\n<anim name=\"x\">\n<cell>\n"
+           "<spr name=\"/a\"/>\n<spr name=\"/missing\"/>\n</cell>\n</anim>\n</animations>\n";
     std::ofstream(m_dir + "broken.anim") << "<animations spriteSheet=\"sheet.xml\">\n<anim>\n";
     const HostRun bad = run("--preview-anim bad.anim --headless --out " + m_dir + "o --resources " + m_dir);
-    EXPECT_NE(bad.out.find("sheet.xml:1: sheet image \"none.png\" does not load"), std::string::npos) << bad.out;
-    EXPECT_NE(bad.out.find("bad.anim:5: sprite \"/missing\" not found in sheet.xml"), std::string::npos) << bad.out;
+    EXPECT_NE(bad.out.find("sheet.xml:1: sheet image \"none.png\" does not load"), std::string::npos)
+        << bad.out;
+    EXPECT_NE(bad.out.find("bad.anim:5: sprite \"/missing\" not found in sheet.xml"), std::string::npos)
+        << bad.out;
 
-    const HostRun broken = run("--preview-anim broken.anim --headless --out " + m_dir + "o --resources " + m_dir);
+    const HostRun broken =
+        run("--preview-anim broken.anim --headless --out " + m_dir + "o --resources " + m_dir);
     EXPECT_EQ(broken.status, 1);
     EXPECT_NE(broken.out.find("broken.anim:"), std::string::npos) << broken.out;
     EXPECT_NE(broken.out.find("not well-formed XML"), std::string::npos) << broken.out;
 
-    const HostRun unknown = run("--preview-anim bad.anim --animation walk --headless --out " + m_dir + "o --resources " + m_dir);
+    const HostRun unknown =
+        run("--preview-anim bad.anim --animation walk --headless --out " + m_dir + "o --resources " + m_dir);
     EXPECT_EQ(unknown.status, 1);
     EXPECT_NE(unknown.out.find("bad.anim:0: no animation \"walk\""), std::string::npos) << unknown.out;
 

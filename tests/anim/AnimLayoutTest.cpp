@@ -68,12 +68,12 @@ TEST_F(AnimLayoutTest, AnimateElementBuildsAPlayingParser) {
     EXPECT_TRUE(parser->getActionState());
 
     // "stop" stops it; another state does nothing; no state at all is malformed.
-    auto* stopped = dynamic_cast<CAnimateParser*>(
-        g_WndSysHelper.CreateXWindow(window, element(R"(<animate file="a.anim" animation="stripes" state="stop"/>)")));
+    auto* stopped = dynamic_cast<CAnimateParser*>(g_WndSysHelper.CreateXWindow(
+        window, element(R"(<animate file="a.anim" animation="stripes" state="stop"/>)")));
     ASSERT_TRUE(stopped);
     EXPECT_FALSE(stopped->getActionState());
-    auto* other = dynamic_cast<CAnimateParser*>(
-        g_WndSysHelper.CreateXWindow(window, element(R"(<animate file="a.anim" animation="stripes" state="x"/>)")));
+    auto* other = dynamic_cast<CAnimateParser*>(g_WndSysHelper.CreateXWindow(
+        window, element(R"(<animate file="a.anim" animation="stripes" state="x"/>)")));
     ASSERT_TRUE(other);
     EXPECT_TRUE(other->getActionState());
     EXPECT_EQ(g_WndSysHelper.CreateXWindow(window, element(R"(<animate file="a.anim"/>)")), nullptr);
@@ -81,7 +81,8 @@ TEST_F(AnimLayoutTest, AnimateElementBuildsAPlayingParser) {
 
 TEST_F(AnimLayoutTest, CheckerReportsProblemsOfTheAnimationAndItsSheet) {
     putAnim("a.anim", kStripes);
-    putAnim("bad.anim", R"(<anim name="x"><cell><spr name="/body/none"/></cell></anim><anim name="x"/>)", "zoom=\"0\"");
+    putAnim("bad.anim", R"(<anim name="x"><cell><spr name="/body/none"/></cell></anim><anim name="x"/>)",
+            "zoom=\"0\"");
     put("nosheet.anim", "<animations/>");
     TiXmlDocument document("layout.xml");
     document.Parse(R"(<root><screen id="1" rect="0,0,10,10">
@@ -93,17 +94,19 @@ TEST_F(AnimLayoutTest, CheckerReportsProblemsOfTheAnimationAndItsSheet) {
       </screen></root>)");
     CollectingDiagnostics diag;
     EXPECT_EQ(LayoutChecker::checkDocument(document, diag), 8);
-    EXPECT_EQ(diag.lines,
-              (std::vector<std::string>{
-                  "3: <animate>: attribute \"animation\": no animation \"walk\" in \"a.anim\"",
-                  "3: <animate>: attribute \"state\": \"go\" is neither \"play\" nor \"stop\" (it does nothing)",
-                  "4: <animate>: attribute \"file\": bad.anim:1: zoom \"0\" is not a positive number",
-                  "4: <animate>: attribute \"file\": bad.anim:1: sprite \"/body/none\" not found in sheet.xml",
-                  "4: <animate>: attribute \"file\": bad.anim:1: animation \"x\" is defined twice; the first is used",
-                  "4: <animate>: attribute \"file\": bad.anim:1: animation \"x\" has no cells",
-                  "5: <animate>: attribute \"file\": nosheet.anim:1: the root element has no spriteSheet attribute",
-                  "6: <animate>: attribute \"file\": file \"absent.anim\" not found",
-              }));
+    EXPECT_EQ(
+        diag.lines,
+        (std::vector<std::string>{
+            "3: <animate>: attribute \"animation\": no animation \"walk\" in \"a.anim\"",
+            "3: <animate>: attribute \"state\": \"go\" is neither \"play\" nor \"stop\" (it does nothing)",
+            "4: <animate>: attribute \"file\": bad.anim:1: zoom \"0\" is not a positive number",
+            "4: <animate>: attribute \"file\": bad.anim:1: sprite \"/body/none\" not found in sheet.xml",
+            "4: <animate>: attribute \"file\": bad.anim:1: animation \"x\" is defined twice; the first is "
+            "used",
+            "4: <animate>: attribute \"file\": bad.anim:1: animation \"x\" has no cells",
+            "5: <animate>: attribute \"file\": nosheet.anim:1: the root element has no spriteSheet attribute",
+            "6: <animate>: attribute \"file\": file \"absent.anim\" not found",
+        }));
 }
 
 class AnimScriptTest : public AnimFixture {
@@ -179,7 +182,8 @@ TEST_F(AnimScriptTest, BadCallsAreScriptErrors) {
         {"CAnimateParser:create():parseFile(3, 4)", "error in function 'parseFile'"},
         {"CAnimateParser:create():getSpriteByPath('body/arm')", "expects an array of path components"},
         {"CAnimateParser:create():getSpriteByPath({1, {}})", "path components must be strings"},
-        {"CAnimateParser:create():playWithdAction(CAnimation:create(), 1)", "error in function 'playWithdAction'"},
+        {"CAnimateParser:create():playWithdAction(CAnimation:create(), 1)",
+         "error in function 'playWithdAction'"},
         {"CAnimation:create():setCurrCell(CAnimation:create())", "error in function 'setCurrCell'"},
         {"CAnimateCell.setDelay(nil, 1)", "invalid 'self' in function 'setDelay'"},
         {"CAnimation:create():slowMotion('slow')", "error in function 'slowMotion'"},
@@ -224,10 +228,13 @@ TEST_F(AnimLayoutTest, PreviewFramesMatchPlaybackFrameByFrame) {
     ASSERT_TRUE(sheet->initWithImageFile(options.outDir + "/" + AnimPreviewer::kContactSheetName));
     ASSERT_EQ(sheet->getPixelsWide(), columns * (width + AnimPreviewer::kTileGap) + AnimPreviewer::kTileGap);
     auto tilePixel = [&](size_t tile, int x, int y) {
-        const int x0 = AnimPreviewer::kTileGap + static_cast<int>(tile % columns) * (width + AnimPreviewer::kTileGap);
-        const int y0 = AnimPreviewer::kTileGap +
-                       static_cast<int>(tile / columns) * (height + AnimPreviewer::kLabelHeight + AnimPreviewer::kTileGap);
-        const uint8_t* p = sheet->pixels() + (static_cast<size_t>(y0 + y) * sheet->getPixelsWide() + x0 + x) * 4;
+        const int x0 =
+            AnimPreviewer::kTileGap + static_cast<int>(tile % columns) * (width + AnimPreviewer::kTileGap);
+        const int y0 =
+            AnimPreviewer::kTileGap + static_cast<int>(tile / columns) *
+                                          (height + AnimPreviewer::kLabelHeight + AnimPreviewer::kTileGap);
+        const uint8_t* p =
+            sheet->pixels() + (static_cast<size_t>(y0 + y) * sheet->getPixelsWide() + x0 + x) * 4;
         return engine::Color4B(p[0], p[1], p[2], p[3]);
     };
 

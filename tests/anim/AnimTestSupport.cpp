@@ -39,12 +39,14 @@ void AnimFixture::SetUp() {
 std::string AnimFixture::put(const std::string& name, const std::string& text) {
     const std::string path = scratchDir() + name;
     const size_t slash = name.rfind('/');
-    if (slash != std::string::npos) engine::FileUtils::instance().createDirectory(scratchDir() + name.substr(0, slash));
+    if (slash != std::string::npos)
+        engine::FileUtils::instance().createDirectory(scratchDir() + name.substr(0, slash));
     EXPECT_TRUE(writeFile(path, text));
     return path;
 }
 
-std::string AnimFixture::putAnim(const std::string& name, const std::string& body, const std::string& rootAttrs) {
+std::string AnimFixture::putAnim(const std::string& name, const std::string& body,
+                                 const std::string& rootAttrs) {
     return put(name, "<animations spriteSheet=\"sheet.xml\" " + rootAttrs + ">" + body + "</animations>");
 }
 

@@ -23,7 +23,8 @@ namespace {
 std::string framesPlist() {
     std::string frames;
     for (int i = 0; i < 4; ++i)
-        frames += "<key>f" + std::to_string(i) + "</key><dict><key>frame</key><string>{{" + std::to_string(16 * i) +
+        frames += "<key>f" + std::to_string(i) + "</key><dict><key>frame</key><string>{{" +
+                  std::to_string(16 * i) +
                   ",0},{16,16}}</string><key>offset</key><string>{0,0}</string><key>rotated</key><false/>"
                   "<key>sourceSize</key><string>{16,16}</string></dict>";
     return "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>frames</key><dict>" + frames +
@@ -61,10 +62,11 @@ TEST_F(AnimatePackerTest, DelegateReadsValuesExactlyAsDelivered) {
     const struct {
         const char* text;
         bool flip;
-    } flips[] = {{"true", true}, {"True", false}, {" true", false}, {"1", false}, {"true ", false}, {"", false}};
+    } flips[] = {{"true", true}, {"True", false},  {" true", false},
+                 {"1", false},   {"true ", false}, {"", false}};
     for (const auto& f : flips) {
-        AnimateSaxDelegator d = read(std::string("<r><animation><flipX>") + f.text + "</flipX><flipY>" + f.text +
-                                     "</flipY></animation></r>");
+        AnimateSaxDelegator d = read(std::string("<r><animation><flipX>") + f.text + "</flipX><flipY>" +
+                                     f.text + "</flipY></animation></r>");
         ASSERT_EQ(d.m_animates.size(), 1u);
         EXPECT_EQ(d.m_animates[0].flipX, f.flip) << '"' << f.text << '"';
         EXPECT_EQ(d.m_animates[0].flipY, f.flip) << '"' << f.text << '"';
@@ -74,7 +76,8 @@ TEST_F(AnimatePackerTest, DelegateReadsValuesExactlyAsDelivered) {
         float delay;
     } delays[] = {{"0.1", 0.1f}, {"0.1s", 0.1f}, {"s0.1", 0}, {"  2.5e1x", 25}, {"-3", -3}, {".5", 0.5f},
                   {"1e", 1},     {"1e999", 0},   {"nan", 0},  {"0x10", 0},      {"", 0}};
-    for (const auto& c : delays) EXPECT_EQ(AnimateSaxDelegator::parseDelay(c.text), c.delay) << '"' << c.text << '"';
+    for (const auto& c : delays)
+        EXPECT_EQ(AnimateSaxDelegator::parseDelay(c.text), c.delay) << '"' << c.text << '"';
 }
 
 TEST_F(AnimatePackerTest, DelegateCollectsFileOrderAndIgnoresStrayText) {
@@ -134,7 +137,8 @@ TEST_F(AnimatePackerTest, LoadRegistersFramesAndAnimationsAndFreeRemovesThemToge
 
 TEST_F(AnimatePackerTest, BadFilesLoadWhatTheyHoldAndNoMore) {
     LogCapture log;
-    put("sub/self.xml", "<a><plist>self.xml</plist><animation><name>s</name><spriteFrame>x</spriteFrame></animation></a>");
+    put("sub/self.xml",
+        "<a><plist>self.xml</plist><animation><name>s</name><spriteFrame>x</spriteFrame></animation></a>");
     put("sub/broken.xml", "<a><plist>frames.plist</plist><animation><name>b</name>");
     const char* files[] = {"sub/self.xml", "sub/broken.xml", "sub/absent.xml"};
     for (const char* file : files) {
@@ -177,7 +181,8 @@ TEST_F(AnimatePackerTest, SequencesFlipThenPlay) {
 }
 
 TEST_F(AnimatePackerTest, CreateSequenceChainsLeftToRight) {
-    auto* a = engine::DelayTime::create(1), *b = engine::DelayTime::create(2), *c = engine::DelayTime::create(3);
+    auto *a = engine::DelayTime::create(1), *b = engine::DelayTime::create(2),
+         *c = engine::DelayTime::create(3);
     engine::Sequence* three = packer().createSequence({a, b, c});
     ASSERT_TRUE(three);
     EXPECT_FLOAT_EQ(three->getDuration(), 6);

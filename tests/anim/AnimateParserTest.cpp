@@ -47,8 +47,14 @@ TEST_F(AnimateParserTest, SpritePathsSplitAfterTheFirstSlash) {
         const char* name;
         V parts;
     } cases[] = {
-        {"/body/arm", {"body", "arm"}}, {"body/arm", {"arm"}}, {"/arm", {"arm"}}, {"arm", {"arm"}},
-        {"/a//b", {"a", "", "b"}},      {"", {""}},            {"/", {""}},      {"a/", {""}},
+        {"/body/arm", {"body", "arm"}},
+        {"body/arm", {"arm"}},
+        {"/arm", {"arm"}},
+        {"arm", {"arm"}},
+        {"/a//b", {"a", "", "b"}},
+        {"", {""}},
+        {"/", {""}},
+        {"a/", {""}},
     };
     for (const auto& c : cases) EXPECT_EQ(CAnimateParser::splitSpritePath(c.name), c.parts) << c.name;
 }
@@ -61,8 +67,9 @@ TEST_F(AnimateParserTest, SpriteLookupDescendsFoldersThenNamesTheSprite) {
     } cases[] = {
         {"/body/arm", 16},  // folder body, then its arm
         {"body/arm", 48},   // arm among the root folder's children
-        {"/red", 0},        {"/body/leg", 32}, {"/a//b", 0}, {"/body/none", -1}, {"/none/arm", -1},
-        {"/body", -1},  // a one-component path names the folder itself, which has no rectangle here
+        {"/red", 0},       {"/body/leg", 32}, {"/a//b", 0}, {"/body/none", -1},
+        {"/none/arm", -1}, {"/body", -1},  // a one-component path names the folder itself, which has no
+                                           // rectangle here
     };
     for (const auto& c : cases) {
         engine::Sprite* sprite = parser->getSpriteByPath(CAnimateParser::splitSpritePath(c.name));
@@ -139,7 +146,8 @@ TEST_F(AnimateParserTest, ZoomScalesTheParser) {
     const struct {
         const char* attrs;
         float scale;
-    } cases[] = {{"", 1.0f}, {"zoom=\"2\"", 0.5f}, {"zoom=\"0\"", 1.0f}, {"zoom=\"-4\"", 1.0f}, {"zoom=\"x\"", 1.0f}};
+    } cases[] = {
+        {"", 1.0f}, {"zoom=\"2\"", 0.5f}, {"zoom=\"0\"", 1.0f}, {"zoom=\"-4\"", 1.0f}, {"zoom=\"x\"", 1.0f}};
     for (const auto& c : cases) {
         CAnimateParser* parser = load(putAnim("z.anim", "<anim name=\"a\"/>", c.attrs));
         EXPECT_FLOAT_EQ(parser->getScaleX(), c.scale) << c.attrs;
@@ -221,7 +229,8 @@ TEST_F(AnimateParserTest, UnknownNamesAreLoggedAndTheCurrentStays) {
 }
 
 TEST_F(AnimateParserTest, PollRunsTheActionOnceAfterTheLastCycle) {
-    CAnimateParser* parser = load(putAnim("a.anim", "<anim name=\"a\"><cell delay=\"2\"/><cell delay=\"2\"/></anim>"));
+    CAnimateParser* parser =
+        load(putAnim("a.anim", "<anim name=\"a\"><cell delay=\"2\"/><cell delay=\"2\"/></anim>"));
     parser->setAnimation("a");
     Counter* counter = new Counter();
     parser->playWithdAction(engine::CallFunc::create(counter, callfunc_selector(Counter::hit)), 1);
@@ -243,7 +252,8 @@ TEST_F(AnimateParserTest, PollRunsTheActionOnceAfterTheLastCycle) {
 TEST_F(AnimateParserTest, CopiesShareTheFileButNotTheDocuments) {
     CAnimateParser* parser = load(putAnim("a.anim", R"(
       <anim name="a"><cell><spr name="/sq" x="10" y="10"/><spr name="/red" x="50" y="0"/><spr name="/gone"/></cell></anim>
-      <anim name="b"><cell/></anim>)", "zoom=\"2\""));
+      <anim name="b"><cell/></anim>)",
+                                          "zoom=\"2\""));
     ASSERT_EQ(engine::shownMessageBoxes().size(), 1u);
     CAnimateParser* copy = parser->copyAnimate();
     ScopedRetain<CAnimateParser> keep(copy);
@@ -281,9 +291,11 @@ TEST_F(AnimateParserTest, BadFilesGiveAMessageAndNoCrash) {
     std::string deep;
     for (int i = 0; i < 600; ++i) deep += "<d name=\"x\">";
     for (int i = 0; i < 600; ++i) deep += "</d>";
-    put("self.xml", "<sheet name=\"self.xml\"><defs><dir><spr name=\"red\" w=\"16\" h=\"16\"/></dir></defs></sheet>");
-    put("huge.xml", "<sheet name=\"sheet.png\"><defs><dir><spr name=\"red\" x=\"-5\" y=\"2000000000\" "
-                    "w=\"2147483647\" h=\"-9\"/></dir></defs></sheet>");
+    put("self.xml",
+        "<sheet name=\"self.xml\"><defs><dir><spr name=\"red\" w=\"16\" h=\"16\"/></dir></defs></sheet>");
+    put("huge.xml",
+        "<sheet name=\"sheet.png\"><defs><dir><spr name=\"red\" x=\"-5\" y=\"2000000000\" "
+        "w=\"2147483647\" h=\"-9\"/></dir></defs></sheet>");
     put("corrupt.png", "not an image");
     put("corrupt.xml", "<sheet name=\"corrupt.png\"><defs><dir><spr name=\"red\"/></dir></defs></sheet>");
     const struct {
@@ -296,16 +308,23 @@ TEST_F(AnimateParserTest, BadFilesGiveAMessageAndNoCrash) {
         {"missing file", "", "", fileError, 1},
         {"not XML", "<anim", "", fileError, 1},
         {"no spriteSheet", "<animations><anim name=\"a\"/></animations>", "", fileError, 1},
-        {"missing sheet file", "<animations spriteSheet=\"none.xml\"><anim><cell><spr name=\"/red\"/></cell></anim></animations>",
+        {"missing sheet file",
+         "<animations spriteSheet=\"none.xml\"><anim><cell><spr name=\"/red\"/></cell></anim></animations>",
          spriteMissing + "red", "error", 1},
-        {"sheet that names itself", "<animations spriteSheet=\"self.xml\"><anim><cell><spr name=\"/red\"/></cell></anim></animations>",
+        {"sheet that names itself",
+         "<animations spriteSheet=\"self.xml\"><anim><cell><spr name=\"/red\"/></cell></anim></animations>",
          spriteMissing + "red", "error", 1},
-        {"corrupt sheet image", "<animations spriteSheet=\"corrupt.xml\"><anim><cell><spr name=\"/red\"/></cell></anim></animations>",
+        {"corrupt sheet image",
+         "<animations spriteSheet=\"corrupt.xml\"><anim><cell><spr "
+         "name=\"/red\"/></cell></anim></animations>",
          spriteMissing + "red", "error", 1},
-        {"deep sprite tree", "<animations spriteSheet=\"sheet.xml\">" + deep + "</animations>", "", fileError, 1},
-        {"absurd numbers", "<animations spriteSheet=\"huge.xml\" zoom=\"1e999\"><anim loops=\"-99999999999\">"
-                           "<cell index=\"99999999999\" delay=\"-7\"><spr name=\"/red\" x=\"2147483647\" "
-                           "y=\"-2147483648\" z=\"-2147483648\" angle=\"nan\"/></cell></anim></animations>", "", "", 0},
+        {"deep sprite tree", "<animations spriteSheet=\"sheet.xml\">" + deep + "</animations>", "", fileError,
+         1},
+        {"absurd numbers",
+         "<animations spriteSheet=\"huge.xml\" zoom=\"1e999\"><anim loops=\"-99999999999\">"
+         "<cell index=\"99999999999\" delay=\"-7\"><spr name=\"/red\" x=\"2147483647\" "
+         "y=\"-2147483648\" z=\"-2147483648\" angle=\"nan\"/></cell></anim></animations>",
+         "", "", 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
