@@ -40,6 +40,14 @@ engine::Node* buildAnimateElement(LayoutBuildContext& ctx) {
 void checkAnimateAttribute(const TiXmlElement* element, LayoutValueType type, const char* value,
                            const std::string& who, LayoutDiagnostics& diag) {
     auto quoted = [](const std::string& text) { return "\"" + text + "\""; };
+    // Building a screen reads the file anyway and reports its problems itself: the file's own
+    // checks (a second parse, every sprite looked up) are for the layout checker.
+    const bool building = &diag == &LayoutDiagnostics::buildLog();
+    if (building && type != LayoutValueType::AnimationState) {
+        if (type == LayoutValueType::AnimationFile && *value && !diag.fileExists(value))
+            diag.reportElement(element, who + "file " + quoted(value) + " not found");
+        return;
+    }
     auto imageLoads = [&diag](const std::string& name) { return diag.imageSize(name.c_str(), nullptr); };
     switch (type) {
         case LayoutValueType::AnimationFile:

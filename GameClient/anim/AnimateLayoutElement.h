@@ -12,6 +12,7 @@ class LayoutDiagnostics;
 class TiXmlElement;
 
 // Reports the problems of one present `animate` attribute (`who` prefixes each message). None of
-// them stops the element from being built.
+// them stops the element from being built. The builder's own log gets the cheap checks only (a
+// missing file, the state); the animation file itself is checked for every other diagnostics.
 void checkAnimateAttribute(const TiXmlElement* element, LayoutValueType type, const char* value,
                            const std::string& who, LayoutDiagnostics& diag);
