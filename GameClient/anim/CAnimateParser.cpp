@@ -10,7 +10,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
+#include <string_view>
+#include <unordered_map>
 
 #include "GameClient/anim/CAnimateCell.h"
 #include "GameClient/anim/CAnimation.h"
@@ -44,11 +45,13 @@ int intAttr(const TiXmlElement* element, const char* name, int fallback) {
     return static_cast<int>(std::clamp<long long>(v, INT_MIN, INT_MAX));
 }
 
-// A real number read with "%f"; non-finite values and unreadable text give the fallback.
+// A real number read as "%f" reads it; non-finite values and unreadable text give the fallback.
 float floatAttr(const TiXmlElement* element, const char* name, float fallback) {
     const char* text = element->Attribute(name);
-    float v = 0;
-    if (!text || std::sscanf(text, "%f", &v) != 1 || !std::isfinite(v)) return fallback;
+    if (!text) return fallback;
+    char* end = nullptr;
+    const float v = std::strtof(text, &end);
+    if (end == text || !std::isfinite(v)) return fallback;
     return v;
 }
 
@@ -211,8 +214,11 @@ const TiXmlElement* CAnimateParser::sheetRootFolder(const TiXmlElement* sheetRoo
 
 engine::Sprite* CAnimateParser::getSpriteByPath(const std::vector<std::string>& path) {
     if (!m_pSheetSprite || !m_pSheetSprite->getTexture()) return nullptr;
-    const TiXmlElement* entry = findSheetEntry(sheetRootFolder(m_sheetDoc.GetRootNode()), path);
-    if (!entry) return nullptr;
+    return __SpriteOf(findSheetEntry(sheetRootFolder(m_sheetDoc.GetRootNode()), path));
+}
+
+engine::Sprite* CAnimateParser::__SpriteOf(const TiXmlElement* entry) {
+    if (!entry || !m_pSheetSprite || !m_pSheetSprite->getTexture()) return nullptr;
     engine::Texture2D* texture = m_pSheetSprite->getTexture();
     // The rectangle is clamped to the image: a sheet may not reach outside its own pixels.
     const int texW = texture->getPixelsWide(), texH = texture->getPixelsHigh();
@@ -227,8 +233,11 @@ engine::Sprite* CAnimateParser::getSpriteByPath(const std::vector<std::string>& 
 
 void CAnimateParser::__BuildAnimations(const TiXmlElement* root, CAnimateParser* target, bool report) {
     int animations = 0, cellsInFile = 0, missingBoxes = 0, missingQuiet = 0;
-    // Placement names repeat across cells: one sheet lookup per distinct name.
-    std::map<std::string, bool> known;
+    // Placement names repeat across cells: one sheet lookup per distinct name. The keys view the
+    // names in the animation document, which outlives the build.
+    std::unordered_map<std::string_view, const TiXmlElement*> known;
+    const TiXmlElement* folder =
+        m_pSheetSprite && m_pSheetSprite->getTexture() ? sheetRootFolder(m_sheetDoc.GetRootNode()) : nullptr;
     for (const TiXmlElement* anim = root->FirstChildElement(); anim; anim = anim->NextSiblingElement()) {
         if (++animations > kMaxAnimations) {
             engine::logPrint(engine::LogPriority::Error, kTag,
@@ -266,20 +275,21 @@ void CAnimateParser::__BuildAnimations(const TiXmlElement* root, CAnimateParser*
                     break;
                 }
                 const char* spriteName = nameOf(placement);
-                const std::string fullName = spriteName ? spriteName : "";
-                const std::vector<std::string> parts = splitSpritePath(fullName);
+                const std::string_view fullName = spriteName ? spriteName : "";
                 auto seen = known.find(fullName);
-                engine::Sprite* sprite = nullptr;
-                if (seen == known.end() || seen->second) {
-                    sprite = getSpriteByPath(parts);
-                    known[fullName] = sprite != nullptr;
-                }
+                if (seen == known.end())
+                    seen =
+                        known
+                            .emplace(fullName, findSheetEntry(folder, splitSpritePath(std::string(fullName))))
+                            .first;
+                engine::Sprite* sprite = __SpriteOf(seen->second);
                 if (!sprite) {
                     if (!report) continue;
                     if (missingBoxes < kMaxMissingSpriteBoxes) {
                         ++missingBoxes;
-                        const std::string message = m_strCurrentFile + kSpriteMissing + parts[0];
-                        const std::string text = m_strCurrentFile + kSpriteMissingText + parts[0];
+                        const std::string first = splitSpritePath(std::string(fullName))[0];
+                        const std::string message = m_strCurrentFile + kSpriteMissing + first;
+                        const std::string text = m_strCurrentFile + kSpriteMissingText + first;
                         engine::showMessageBox(message.c_str(), "error", text.c_str(), "error");
                     } else {
                         ++missingQuiet;

@@ -99,6 +99,8 @@ private:
     // Empties the parser: stops, drops children and documents.
     void __Teardown();
     void __OpenSheet();
+    // A new sprite of the sheet entry's rectangle (clamped to the sheet image), or null.
+    engine::Sprite* __SpriteOf(const TiXmlElement* entry);
     // Builds the animations of `root` (the animation file's root element) into `target`, finding
     // sprites in this parser's sheet. `report` shows missing sprites and computes bounding boxes
     // (parseFile); without it missing sprites are skipped and a cell takes its last sprite's size.
