@@ -5,10 +5,8 @@
 #include <tinyxml.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <climits>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <string_view>
 #include <unordered_map>
@@ -40,7 +38,6 @@ constexpr int kMaxMissingSpriteBoxes = 16;
 int intAttr(const TiXmlElement* element, const char* name, int fallback) {
     const char* text = element->Attribute(name);
     if (!text) return fallback;
-    errno = 0;
     long long v = std::strtoll(text, nullptr, 10);
     return static_cast<int>(std::clamp<long long>(v, INT_MIN, INT_MAX));
 }
