@@ -19,5 +19,5 @@ int runGallery(const HostOptions& options) {
         return 1;
     }
     return gallery(options.gallery.c_str(), options.resources.c_str(), options.width, options.height,
-                   options.galleryOut.c_str());
+                   options.outDir.c_str());
 }

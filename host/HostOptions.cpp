@@ -123,9 +123,23 @@ bool HostOptions::parse(int argc, char** argv, HostOptions* out, std::string* er
         } else if (arg == "--gallery") {
             if (!needPath("--gallery")) return false;
             out->gallery = value;
+        } else if (arg == "--preview-anim") {
+            if (!needPath("--preview-anim")) return false;
+            out->previewAnim = value;
+        } else if (arg == "--animation") {
+            if (!needValue("--animation")) return false;
+            out->previewAnimation = value;
+        } else if (arg == "--loops") {
+            long long loops = 0;
+            if (!needValue("--loops")) return false;
+            if (value != "0" && (!parseCount(value, &loops) || loops > 1000000)) {
+                *error = "--loops wants a count from 0 to 1000000, got \"" + value + "\"";
+                return false;
+            }
+            out->previewLoops = static_cast<int>(loops);
         } else if (arg == "--out") {
             if (!needPath("--out")) return false;
-            out->galleryOut = value;
+            out->outDir = value;
         } else if (arg == "--input") {
             if (!needPath("--input")) return false;
             out->input = value;
@@ -201,7 +215,13 @@ Options:
                       write --out DIR/<id>.png and DIR/index.html (images are
                       looked up under --resources); exit status 1 when a screen
                       cannot be built
-  --out DIR           the --gallery folder (created when missing)
+  --out DIR           the folder --gallery and headless --preview-anim write into
+                      (created when missing)
+  --preview-anim FILE play one animation of an animation file in a window
+                      (--animation NAME, default the first; --loops N cycles,
+                      default 1, 0 = forever); with --headless --out DIR write
+                      each frame as a PNG and a contact sheet of all frames;
+                      problems of the file are printed as FILE:LINE: message
   --log-level LEVEL   verbose, debug, info, warn or error (default verbose)
   --library PATH      libgame.so to load (default: the one this build made)
   --classpath PATH    the Java classes (default: the ones this build made)

@@ -20,7 +20,10 @@ public:
     std::string input;                    // scripted input file, empty = none
     std::string checkLayout;              // layout file to check instead of running, empty = run
     std::string gallery;                  // layout file to picture instead of running, empty = run
-    std::string galleryOut;               // --out: the gallery's folder
+    std::string previewAnim;              // animation file to preview instead of running, empty = run
+    std::string previewAnimation;         // --animation: the animation to preview, empty = the first
+    int previewLoops = 1;                 // --loops: cycles to play (0 = forever in a window)
+    std::string outDir;                   // --out: the folder --gallery and headless --preview-anim write into
     int logPriority = 2;                  // minimum Android log priority (2 verbose .. 6 error)
     std::string library;                  // libgame.so to load
     std::string classPath;                // the Java classes

@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "Gallery.h"
+#include "AnimPreview.h"
 #include "HostLog.h"
 #include "HostOptions.h"
 #include "InputScript.h"
@@ -154,6 +155,7 @@ int main(int argc, char** argv) {
     setHostLogMinimum(options.logPriority);
     if (!options.checkLayout.empty()) return checkLayout(options);
     if (!options.gallery.empty()) return runGallery(options);
+    if (!options.previewAnim.empty()) return runAnimPreview(options);
     InputScript script;
     if (!options.input.empty() && !InputScript::load(options.input, &script, &error)) {
         std::fprintf(stderr, "gameclient: input %s\n", error.c_str());

@@ -107,8 +107,12 @@ const LayoutAttributeSpec kColorLabel[] = {
 
 // `animate` has no stock attributes: only these.
 const LayoutAttributeSpec kAnimate[] = {
-    {"id", T::Int, 0, nullptr},         {"zorder", T::Int, 0, nullptr},    {"file", T::File, 0, nullptr},
-    {"animation", T::Text, 0, nullptr}, {"state", T::Text, kReq, nullptr}, {"loop", T::Int, 0, nullptr},
+    {"id", T::Int, 0, nullptr},
+    {"zorder", T::Int, 0, nullptr},
+    {"file", T::AnimationFile, 0, nullptr},
+    {"animation", T::AnimationName, 0, nullptr},
+    {"state", T::AnimationState, kReq, nullptr},
+    {"loop", T::Int, 0, nullptr},
     {"rect", T::Rect, 0, nullptr},
 };
 
@@ -155,7 +159,7 @@ const LayoutElementSpec kElements[] = {
     {"staticbitmap", LAYOUT_ATTRIBUTES(kStaticBitmap), true, false, buildStaticBitmapElement},
     {"viewboxs", LAYOUT_ATTRIBUTES(kViewBoxs), true, false, nullptr},
     {"colorlabel", LAYOUT_ATTRIBUTES(kColorLabel), true, false, buildColorLabelElement},
-    {"animate", LAYOUT_ATTRIBUTES(kAnimate), false, false, nullptr},
+    {"animate", LAYOUT_ATTRIBUTES(kAnimate), false, false, buildAnimateElement},
     {"superscrollview", LAYOUT_ATTRIBUTES(kSuperScrollView), true, true, nullptr},
     {"page", LAYOUT_ATTRIBUTES(kPage), true, true, nullptr},
     {"container", kNone, 0, true, true, buildContainerElement},

@@ -34,6 +34,11 @@ enum class LayoutValueType {
     List,       // comma-separated items
     File,       // a file name that must exist (sprite-frame lists, fonts, animation files)
     Presence,   // only its presence matters
+    // `animate`'s own: an animation file (checked with its sprite sheet), an animation of the
+    // element's `file`, and a playing state ("play" or "stop").
+    AnimationFile,
+    AnimationName,
+    AnimationState,
 };
 
 // Attribute flags.
@@ -101,3 +106,6 @@ engine::Node* buildStaticBitmapElement(LayoutBuildContext& ctx);
 engine::Node* buildColorLabelElement(LayoutBuildContext& ctx);
 engine::Node* buildProgressbarElement(LayoutBuildContext& ctx);
 engine::Node* buildRadiosElement(LayoutBuildContext& ctx);
+
+// `animate`: a CAnimateParser (GameClient/anim).
+engine::Node* buildAnimateElement(LayoutBuildContext& ctx);

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "GameClient/anim/AnimateLayoutElement.h"
 #include "GameClient/ui/LayoutDiagnostics.h"
 #include "GameClient/ui/LayoutElementTable.h"
 #include "GameClient/ui/LayoutValues.h"
@@ -95,6 +96,11 @@ bool checkValue(const TiXmlElement* element, const LayoutAttributeSpec& rule, co
         case LayoutValueType::File:
             if (*value && !diag.fileExists(value))
                 diag.reportElement(element, who + "file " + quoted(value) + " not found");
+            return true;
+        case LayoutValueType::AnimationFile:
+        case LayoutValueType::AnimationName:
+        case LayoutValueType::AnimationState:
+            checkAnimateAttribute(element, rule.type, value, who, diag);
             return true;
         case LayoutValueType::Text:
         case LayoutValueType::List:

@@ -19,6 +19,11 @@ public:
     static Sequence* createWithTwoActions(FiniteTimeAction* first, FiniteTimeAction* second);
     ~Sequence() override;
 
+    // The first (0) or second (1) of the two actions; null for any other index.
+    FiniteTimeAction* getAction(int index) const {
+        return index == 0 || index == 1 ? m_actions[index] : nullptr;
+    }
+
     void startWithTarget(Node* target) override;
     void stop() override;
     void update(float t) override;

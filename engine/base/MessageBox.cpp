@@ -15,17 +15,29 @@ std::function<void(const char*, const char*)>& presenter() {
 }  // namespace
 
 void showMessageBox(const char* message, const char* title) {
-    if (!message) message = "";
-    if (!title) title = "";
-    logPrint(LogPriority::Error, "msgbox", "%s: %s", title, message);
-    records().push_back({message, title});
-    if (presenter()) presenter()(message, title);
+    showMessageBox(message, title, message, title);
 }
 
-const std::vector<MessageBoxRecord>& shownMessageBoxes() { return records(); }
+void showMessageBox(const char* message, const char* title, const char* textMessage, const char* textTitle) {
+    if (!message) message = "";
+    if (!title) title = "";
+    if (!textMessage) textMessage = message;
+    if (!textTitle) textTitle = title;
+    logPrint(LogPriority::Error, "msgbox", "%s: %s", textTitle, textMessage);
+    records().push_back({message, title});
+    if (presenter()) presenter()(textMessage, textTitle);
+}
 
-void clearShownMessageBoxes() { records().clear(); }
+const std::vector<MessageBoxRecord>& shownMessageBoxes() {
+    return records();
+}
 
-void setMessageBoxPresenter(std::function<void(const char*, const char*)> p) { presenter() = std::move(p); }
+void clearShownMessageBoxes() {
+    records().clear();
+}
+
+void setMessageBoxPresenter(std::function<void(const char*, const char*)> p) {
+    presenter() = std::move(p);
+}
 
 }  // namespace engine

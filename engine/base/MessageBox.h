@@ -14,6 +14,9 @@ struct MessageBoxRecord {
 };
 
 void showMessageBox(const char* message, const char* title);
+// A box whose texts are kept in another encoding (the client's GBK messages): the record keeps the
+// given bytes, the log and the presenter get `textMessage` / `textTitle`, their UTF-8 form.
+void showMessageBox(const char* message, const char* title, const char* textMessage, const char* textTitle);
 
 // Every box shown since the last clear, oldest first (main thread only).
 const std::vector<MessageBoxRecord>& shownMessageBoxes();

@@ -2,6 +2,7 @@
 // checked) before the first callback, so malformed input produces no partial callbacks.
 #include "engine/resources/SAXParser.h"
 
+#include <strings.h>
 #include <tinyxml.h>
 
 #include <algorithm>
@@ -45,6 +46,12 @@ void walk(const TiXmlNode* node, SAXDelegate* delegate) {
 }
 }  // namespace
 
+bool SAXParser::init(const char* encoding) {
+    if (encoding && strcasecmp(encoding, "UTF-8") == 0) return true;
+    ENGINE_LOGE(kTag, "init: unsupported encoding \"%s\"", encoding ? encoding : "(null)");
+    return false;
+}
+
 bool SAXParser::parse(const char* fileFullPath) {
     if (!fileFullPath) {
         ENGINE_LOGE(kTag, "parse: null file name");
@@ -65,7 +72,13 @@ bool SAXParser::parseBuffer(const char* data, size_t size) {
     }
     TiXmlDocument document;
     std::string whyNot;
-    if (!parseXmlText(document, data, size, TIXML_ENCODING_UTF8, &whyNot)) {
+    // A SAX reader hands text over as written: TinyXML's (process-wide) white-space condensing
+    // is off for this parse only.
+    const bool condensed = TiXmlBase::IsWhiteSpaceCondensed();
+    TiXmlBase::SetCondenseWhiteSpace(false);
+    const bool parsed = parseXmlText(document, data, size, TIXML_ENCODING_UTF8, &whyNot);
+    TiXmlBase::SetCondenseWhiteSpace(condensed);
+    if (!parsed) {
         ENGINE_LOGE(kTag, "parseBuffer: malformed XML refused: %s", whyNot.c_str());
         return false;
     }

@@ -13,7 +13,7 @@ public:
     // attrs: name, value, name, value, ..., null.
     virtual void startElement(const char* name, const char** attrs) = 0;
     virtual void endElement(const char* name) = 0;
-    // Text content (entities decoded), `len` bytes.
+    // Text content (entities decoded), `len` bytes, white space as written.
     virtual void textHandler(const char* text, int len) = 0;
 };
 
@@ -22,6 +22,8 @@ public:
     // Deepest element nesting accepted (deeper documents are refused).
     static constexpr int kMaxDepth = 256;
 
+    // Chooses the document encoding; only "UTF-8" (any case) is supported. False for any other.
+    bool init(const char* encoding);
     void setDelegator(SAXDelegate* delegate) { m_delegate = delegate; }
     // Parses a file (resolved through the file utilities' search paths).
     bool parse(const char* fileFullPath);

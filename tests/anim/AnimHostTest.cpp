@@ -1,0 +1,91 @@
+// gameclient --preview-anim as an artist runs it: the demo's busy indicator written as frames and a
+// contact sheet, problems of a broken file printed as FILE:LINE: message, and bad command lines.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "support/TestPaths.h"
+
+namespace {
+
+struct HostRun {
+    int status = -1;
+    std::string out;
+};
+
+HostRun run(const std::string& arguments) {
+    HostRun r;
+    const std::string command = std::string(GAME_HOST_BINARY) + " " + arguments + " 2>/dev/null";
+    std::FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return r;
+    char buffer[4096];
+    size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) r.out.append(buffer, n);
+    const int status = pclose(pipe);
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+class AnimHost : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/anim_host_XXXXXX";
+        const char* made = mkdtemp(pattern);
+        ASSERT_TRUE(made);
+        m_dir = std::string(made) + "/";
+    }
+    void TearDown() override {
+        std::error_code ec;
+        std::filesystem::remove_all(m_dir, ec);
+    }
+    std::string m_dir;
+};
+
+TEST_F(AnimHost, HeadlessPreviewWritesEveryFrameAndAContactSheet) {
+    const HostRun r = run("--preview-anim download/jindut.anim --headless --loops 2 --out " + m_dir + "out");
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("16 frames of \"jindut\""), std::string::npos) << r.out;
+    EXPECT_TRUE(std::filesystem::exists(m_dir + "out/frame-015.png"));
+    EXPECT_FALSE(std::filesystem::exists(m_dir + "out/frame-016.png"));
+    EXPECT_GT(std::filesystem::file_size(m_dir + "out/contact-sheet.png"), 0u);
+
+    const HostRun logo =
+        run("--preview-anim download/tqlogo.anim --animation Animation --headless --out " + m_dir + "logo");
+    EXPECT_EQ(logo.status, 0) << logo.out;
+    EXPECT_NE(logo.out.find("12 frames of \"Animation\""), std::string::npos) << logo.out;
+}
+
+TEST_F(AnimHost, ProblemsArePrintedWithTheirLines) {
+    std::ofstream(m_dir + "sheet.xml")
+        << "<s name=\"none.png\"><d><f><spr name=\"a\" w=\"4\" h=\"4\"/></f></d></s>";
+    std::ofstream(m_dir + "bad.anim")
+        << "<animations spriteSheet=\"sheet.xml\">\n<anim name=\"x\">\n<cell>\n"
+           "<spr name=\"/a\"/>\n<spr name=\"/missing\"/>\n</cell>\n</anim>\n</animations>\n";
+    std::ofstream(m_dir + "broken.anim") << "<animations spriteSheet=\"sheet.xml\">\n<anim>\n";
+    const HostRun bad = run("--preview-anim bad.anim --headless --out " + m_dir + "o --resources " + m_dir);
+    EXPECT_NE(bad.out.find("sheet.xml:1: sheet image \"none.png\" does not load"), std::string::npos)
+        << bad.out;
+    EXPECT_NE(bad.out.find("bad.anim:5: sprite \"/missing\" not found in sheet.xml"), std::string::npos)
+        << bad.out;
+
+    const HostRun broken =
+        run("--preview-anim broken.anim --headless --out " + m_dir + "o --resources " + m_dir);
+    EXPECT_EQ(broken.status, 1);
+    EXPECT_NE(broken.out.find("broken.anim:"), std::string::npos) << broken.out;
+    EXPECT_NE(broken.out.find("not well-formed XML"), std::string::npos) << broken.out;
+
+    const HostRun unknown =
+        run("--preview-anim bad.anim --animation walk --headless --out " + m_dir + "o --resources " + m_dir);
+    EXPECT_EQ(unknown.status, 1);
+    EXPECT_NE(unknown.out.find("bad.anim:0: no animation \"walk\""), std::string::npos) << unknown.out;
+
+    EXPECT_EQ(run("--preview-anim bad.anim --headless").status, 2);
+    EXPECT_EQ(run("--preview-anim bad.anim --loops -1").status, 2);
+}
+
+}  // namespace
