@@ -167,7 +167,7 @@ bool HostOptions::parse(int argc, char** argv, HostOptions* out, std::string* er
         *error = "--fast only applies with --headless";
         return false;
     }
-    if (!out->gallery.empty() && out->galleryOut.empty()) {
+    if (!out->gallery.empty() && out->outDir.empty()) {
         *error = "--gallery needs --out DIR";
         return false;
     }

@@ -100,7 +100,7 @@ bool checkValue(const TiXmlElement* element, const LayoutAttributeSpec& rule, co
         case LayoutValueType::AnimationFile:
         case LayoutValueType::AnimationName:
         case LayoutValueType::AnimationState:
-            checkAnimateAttribute(element, rule.type, value, who, diag);
+            checkAnimateAttribute(element, rule.type, value, who.text(), diag);
             return true;
         case LayoutValueType::Text:
         case LayoutValueType::List:

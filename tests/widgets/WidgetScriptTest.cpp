@@ -120,10 +120,15 @@ TEST_F(WidgetScriptTest, BadCallsRaiseScriptErrors) {
         {"XLabel:create():setTexture(5)", "error in function 'setTexture'"},
     };
     for (const Case& c : cases) EXPECT_NE(lua->errorOf(c.code).find(c.error), std::string::npos) << c.code;
-    // nil passes as a null text (tolua's rule for strings): ignored, no error.
-    EXPECT_EQ(lua->errorOf("button:setString('kept'); button:setString(nil); button:setFontFile(nil)"), "");
+    // nil for a text is the binding's argument error, and the text already set stays.
+    ASSERT_TRUE(lua->run("button:setString('kept')"));
+    EXPECT_NE(lua->errorOf("button:setString(nil)").find("error in function 'setString'"), std::string::npos);
+    EXPECT_NE(lua->errorOf("button:setFontFile(nil)").find("error in function 'setFontFile'"),
+              std::string::npos);
     EXPECT_EQ(lua->text("button:getString()"), "kept");
-    EXPECT_EQ(lua->text("XGrade:create():SetGradeImages(nil, nil)"), "false");
+    EXPECT_NE(
+        lua->errorOf("XGrade:create():SetGradeImages(nil, nil)").find("error in function 'SetGradeImages'"),
+        std::string::npos);
     // A destroyed button is a null object: calls on it raise.
     ASSERT_TRUE(lua->run("button:release()"));
     engine::AutoreleasePool::instance().drain();
