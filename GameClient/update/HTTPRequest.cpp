@@ -233,10 +233,11 @@ void HTTPRequest::__Run() {
     m_iResponseStatus = static_cast<int32_t>(status);
     m_iErrorCode = static_cast<int32_t>(result);
     m_strErrorMessage = result == CURLE_OK ? std::string() : std::string(curl_easy_strerror(result));
-    // A cancelled request stays cancelled; it is reported as failed.
+    // The results are complete before anyone can see the state change. A cancelled request stays
+    // cancelled; it is reported as failed.
+    m_bThreadDone.store(true);
     int expected = kHTTPRequestStateInProgress;
     m_iState.compare_exchange_strong(expected, kHTTPRequestStateCompleted);
-    m_bThreadDone.store(true);
 }
 
 size_t HTTPRequest::__WriteBody(char* data, size_t size, size_t count, void* target) {

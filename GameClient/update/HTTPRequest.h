@@ -141,7 +141,7 @@ private:
     std::string m_strPostBody;  // raw body (setPOSTData)
     bool m_bRawBody = false;
     std::thread m_thread;
-    std::atomic<bool> m_bThreadDone{false};
-    std::atomic<bool> m_bStop{false};  // the transfer should end now (cancel, destruction)
+    std::atomic<bool> m_bThreadDone{false};  // results written; only the state changes after it
+    std::atomic<bool> m_bStop{false};        // the transfer should end now (cancel, destruction)
     bool m_bDelivered = false;
 };
