@@ -502,7 +502,7 @@ bool AssetsManager::uncompress(const char* path) {
         markerFd = ::open(marker.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
     }
     if (markerFd < 0 || ::close(markerFd) != 0) {
-        ENGINE_LOGE(kTag, "can not create directory %s: %s", m_strStoragePath.c_str(), std::strerror(errno));
+        ENGINE_LOGE(kTag, "can not create %s: %s", marker.c_str(), std::strerror(errno));
         unzClose(zip);
         return false;
     }

@@ -36,7 +36,7 @@ HTTPRequest* HTTPRequest::createWithUrlLua(int handler, const char* url, int met
     HTTPRequest* request = new HTTPRequest();
     request->m_iListener = handler;
     if (!request->initWithUrl(url, method)) {
-        delete request;  // releases the handler too
+        request->release();  // releases the handler too
         return nullptr;
     }
     request->autorelease();
@@ -47,7 +47,7 @@ HTTPRequest* HTTPRequest::createWithUrl(HTTPRequestDelegate* delegate, const cha
     HTTPRequest* request = new HTTPRequest();
     request->m_pDelegate = delegate;
     if (!request->initWithUrl(url, method)) {
-        delete request;
+        request->release();
         return nullptr;
     }
     request->autorelease();
