@@ -16,6 +16,7 @@
 #include <cstring>
 #include <vector>
 
+#include "GameClient/update/TransferDefaults.h"
 #include "engine/base/Log.h"
 #include "engine/base/MessageBox.h"
 #include "engine/platform/Director.h"
@@ -293,13 +294,7 @@ void AssetsManager::__SetCommonOptions(void* handle) {
     CURL* curl = static_cast<CURL*>(handle);
     curl_easy_setopt(curl, CURLOPT_URL, m_strPackageUrl.c_str());
     if (!m_strDownloadFrom.empty()) curl_easy_setopt(curl, CURLOPT_RANGE, m_strDownloadFrom.c_str());
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    applyTransferDefaults(curl);
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, m_lConnectTimeout);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, kLowSpeedBytes);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, m_lLowSpeedTime);

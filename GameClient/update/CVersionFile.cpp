@@ -3,6 +3,7 @@
 
 #include <curl/curl.h>
 
+#include "GameClient/update/TransferDefaults.h"
 #include "engine/base/Log.h"
 
 namespace {
@@ -30,11 +31,7 @@ int32_t CVersionFile::request(const std::string& url, std::string* text, const c
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, callback);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, text);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    applyTransferDefaults(curl);
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
     curl_easy_setopt(curl, CURLOPT_TIMEOUT, kTimeoutSeconds);
     // An error status ends the request with CURLE_HTTP_RETURNED_ERROR before any body is kept.

@@ -10,6 +10,7 @@
 #include <new>
 #include <string>
 
+#include "GameClient/update/TransferDefaults.h"
 #include "engine/base/Assert.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Director.h"
@@ -80,13 +81,7 @@ bool HTTPRequest::initWithUrl(const char* url, int method) {
     curl_easy_setopt(curl, CURLOPT_USERAGENT, "libcurl");
     curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(kDefaultTimeoutMs));
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    applyTransferDefaults(curl);
     if (method == kHTTPRequestMethodPOST) {
         curl_easy_setopt(curl, CURLOPT_POST, 1L);
         curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, 0L);

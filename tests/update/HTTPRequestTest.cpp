@@ -3,7 +3,9 @@
 // time-out, cancel, requests dropped by their script while running, and the binding's checks.
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <mutex>
 
 #include "GameClient/binding/ClientBinding.h"
@@ -244,6 +246,36 @@ TEST_F(HTTPRequestTest, BinaryBodiesBothWays) {
     EXPECT_EQ(readFile(folder / "saved.bin"), std::string("ab\0cd\0", 6));
     std::lock_guard<std::mutex> lock(seen.mutex);
     EXPECT_EQ(seen.body, std::string("x\0y\0z", 5));
+}
+
+TEST_F(HTTPRequestTest, NativeCopyOfTheBodyAndTheLengthLimit) {
+    struct Copy : RecordingDelegate {
+        void onFinished(HTTPRequest* r) override {
+            RecordingDelegate::onFinished(r);
+            length = r->getResponseDataLength();
+            char* data = r->getResponseData();
+            if (data) bytes.assign(data, static_cast<size_t>(length));
+            delete[] data;
+        }
+        int length = -1;
+        std::string bytes;
+    } copy;
+    runNative(copy, s_nginx->url("binary.bin"), kHTTPRequestMethodGET);
+    EXPECT_EQ(copy.bytes, std::string("ab\0cd\0", 6));
+
+    // A body past the limit ends the transfer instead of growing without end (a sparse file).
+    const std::string huge = s_nginx->documentRoot() + "huge.bin";
+    {
+        FILE* file = std::fopen(huge.c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        ASSERT_EQ(::ftruncate(fileno(file), HTTPRequest::kMaxResponseLength + 1000), 0);
+        std::fclose(file);
+    }
+    Copy limited;
+    runNative(limited, s_nginx->url("huge.bin"), kHTTPRequestMethodGET);
+    EXPECT_EQ(limited.error, 23);  // CURLE_WRITE_ERROR
+    EXPECT_LE(limited.length, static_cast<int>(HTTPRequest::kMaxResponseLength));
+    ::unlink(huge.c_str());
 }
 
 TEST_F(HTTPRequestTest, CompressedAnswerIsDecoded) {
