@@ -135,6 +135,10 @@ struct Fixture {
         downloads = makeTempFolder(downloadBase().c_str(), "download-bench");
         ok = !work.empty() && !downloads.empty() && makeArchive(work + "archive100.zip", 2000, 64 * 1024) &&
              makeArchive(work + "archive25.zip", 500, 64 * 1024);
+        // One small transfer first: libcurl's one-time set-up is not part of any measured peak.
+        nginx.writeFile("warm.bin", "warm");
+        AssetsManager warm(nginx.url("warm.bin").c_str(), "v", downloads.c_str());
+        ok = ok && warm.downLoad();
     }
     ~Fixture() {
         std::error_code ignored;
@@ -268,26 +272,26 @@ void BM_UnzipProgram(benchmark::State& state) {
     state.counters["peak_MB"] = peakKb / 1024.0;
 }
 
-// Arguments: megabytes of the file, or of the archive name (100: 2,000 files; 25: 500 files).
+// Arguments: megabytes of the file, or of the archive (100: 2,000 files; 25: 500 files).
 BENCHMARK(BM_AssetsManagerDownload)
-    ->Arg(200)
     ->Arg(50)
+    ->Arg(200)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(5);
 BENCHMARK(BM_CurlProgramDownload)
-    ->Arg(200)
     ->Arg(50)
+    ->Arg(200)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(5);
 BENCHMARK(BM_AssetsManagerUnpack)
-    ->Arg(100)
     ->Arg(25)
+    ->Arg(100)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(3);
-BENCHMARK(BM_UnzipProgram)->Arg(100)->Arg(25)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_UnzipProgram)->Arg(25)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 }  // namespace
 
 BENCHMARK_MAIN();
