@@ -160,6 +160,10 @@ void HTTPRequest::setTimeout(float seconds) {
     curl_easy_setopt(static_cast<CURL*>(m_pCurl), CURLOPT_TIMEOUT_MS, static_cast<long>(ms));
 }
 
+void HTTPRequest::setMaxResponseLength(uint32_t bytes) {
+    if (__CheckIdle("setMaxResponseLength()")) m_uMaxResponseLength = bytes;
+}
+
 void HTTPRequest::start() {
     if (!__CheckIdle("start()")) return;
     CURL* curl = static_cast<CURL*>(m_pCurl);
@@ -239,8 +243,8 @@ size_t HTTPRequest::__WriteBody(char* data, size_t size, size_t count, void* tar
     auto* self = static_cast<HTTPRequest*>(target);
     const size_t n = size * count;
     const size_t needed = static_cast<size_t>(self->m_uResponseLength) + n + 1;
-    if (needed > static_cast<size_t>(kMaxResponseLength) + 1) {
-        ENGINE_LOGE(kTag, "response longer than %u bytes, transfer stopped", kMaxResponseLength);
+    if (needed > static_cast<size_t>(self->m_uMaxResponseLength) + 1) {
+        ENGINE_LOGE(kTag, "response longer than %u bytes, transfer stopped", self->m_uMaxResponseLength);
         return 0;
     }
     try {

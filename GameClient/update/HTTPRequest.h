@@ -55,7 +55,8 @@ public:
     // Default whole-transfer time-out, and the time-out of the connection phase within it.
     static const int32_t kDefaultTimeoutMs = 10000;
     static const long kConnectTimeoutSeconds = 10;
-    // Largest body kept; a longer one ends the transfer with a write error (CURLE_WRITE_ERROR).
+    // Largest body kept by default; a longer one ends the transfer with a write error
+    // (CURLE_WRITE_ERROR) instead of growing the buffer until memory runs out.
     static const uint32_t kMaxResponseLength = 64u * 1024u * 1024u;
 
     // A new autoreleased request with a script listener (a handler id the request then owns and
@@ -85,6 +86,8 @@ public:
     void setAcceptEncoding(int code);
     // Whole-transfer time-out in seconds (0 = none).
     void setTimeout(float seconds);
+    // Native callers with a smaller memory budget: the largest body kept (see kMaxResponseLength).
+    void setMaxResponseLength(uint32_t bytes);
 
     // Starts the transfer thread and the per-frame step. Idle only.
     void start();
@@ -138,6 +141,7 @@ private:
     std::vector<std::string> m_responseHeaders;
     std::vector<char> m_responseBuffer;  // the body, then one zero byte
     uint32_t m_uResponseLength = 0;
+    uint32_t m_uMaxResponseLength = kMaxResponseLength;
     std::string m_strPostBody;  // raw body (setPOSTData)
     bool m_bRawBody = false;
     std::thread m_thread;

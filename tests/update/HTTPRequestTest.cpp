@@ -268,13 +268,14 @@ TEST_F(HTTPRequestTest, NativeCopyOfTheBodyAndTheLengthLimit) {
     {
         FILE* file = std::fopen(huge.c_str(), "wb");
         ASSERT_NE(file, nullptr);
-        ASSERT_EQ(::ftruncate(fileno(file), HTTPRequest::kMaxResponseLength + 1000), 0);
+        ASSERT_EQ(::ftruncate(fileno(file), 3 * 1024 * 1024), 0);
         std::fclose(file);
     }
     Copy limited;
-    runNative(limited, s_nginx->url("huge.bin"), kHTTPRequestMethodGET);
+    runNative(limited, s_nginx->url("huge.bin"), kHTTPRequestMethodGET,
+              [](HTTPRequest* r) { r->setMaxResponseLength(1024 * 1024); });
     EXPECT_EQ(limited.error, 23);  // CURLE_WRITE_ERROR
-    EXPECT_LE(limited.length, static_cast<int>(HTTPRequest::kMaxResponseLength));
+    EXPECT_LE(limited.length, 1024 * 1024);
     ::unlink(huge.c_str());
 }
 
