@@ -8,9 +8,11 @@
 #include <thread>
 
 #include "GameClient/update/AssetsManager.h"
+#include "GameClient/update/CUpdateState.h"
 #include "UpdateTestSupport.h"
 #include "engine/base/MessageBox.h"
 #include "engine/resources/FileUtils.h"
+#include "engine/resources/UserDefault.h"
 #include "support/DirectorFixture.h"
 #include "support/LogCapture.h"
 #include "support/LoopbackServer.h"
@@ -307,4 +309,31 @@ TEST_F(AssetsManagerTest, AbortStopsARunningTransfer) {
     worker.join();
     EXPECT_FALSE(result);
     EXPECT_LT(archive().size(), s_remote.size());
+}
+
+// The update window's resume: the state store gives the range from the archive on disk when the
+// recorded URL is the one offered again, and the downloader completes it.
+TEST_F(AssetsManagerTest, ResumesFromTheRangeTheStateStoreGives) {
+    engine::FileUtils::instance().setWritablePath(m_storage.path());
+    engine::UserDefault::instance().reset();
+    const std::string url = s_nginx->url("res/quil.1.0.5.zip");
+    CUpdateState state(nullptr);
+    state.setRootPath(m_storage.path());
+    state.m_packageUrl = url;
+    state.saveDonwnedFileName(url);
+    ASSERT_TRUE(writeFile(m_storage / "assets.zip", s_remote.substr(0, 77777)));
+
+    CUpdateState restarted(nullptr);
+    restarted.setRootPath(m_storage.path());
+    restarted.loadStateFile();
+    restarted.m_packageUrl = url;
+    const std::string range = restarted.getStrLen();
+    EXPECT_EQ(range, "77777-");
+    AssetsManager m = manager(url);
+    m.setDownloadFrom(range.c_str());
+    EXPECT_EQ(m.getDownloadFileLenth(), static_cast<int32_t>(kFileSize - 77777));
+    ASSERT_TRUE(m.downLoad());
+    EXPECT_EQ(m.getNowDownloaded(), static_cast<int32_t>(kFileSize - 77777));
+    EXPECT_EQ(sha256(archive()), sha256(s_remote));
+    engine::UserDefault::instance().reset();
 }
