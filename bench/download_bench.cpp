@@ -1,0 +1,297 @@
+// Download and unpack benchmarks, each beside the program a studio would compare with, in the
+// same run:
+//  * a 200 MB file fetched from a local nginx by AssetsManager::downLoad beside the `curl`
+//    program fetching the same file (goal: at least 0.95 of curl's throughput);
+//  * a 100 MB archive of 2,000 files unpacked by AssetsManager::uncompress beside the `unzip`
+//    program (goal: at least as fast);
+//  * peak memory of both, ours as the growth of this process's peak resident set during the work
+//    (/proc/self/clear_refs resets the peak), the programs' sampled from /proc; the 50 MB download and
+//    the 25 MB archive show whether it depends on the file size (goal: it does not).
+// The files are made in temporary folders when the benchmark starts and removed at its end. The
+// downloads land on tmpfs (/dev/shm when present), so that both sides measure the transfer, not
+// the disk: ours ends with fdatasync, which curl does not do.
+#include <benchmark/benchmark.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <zip.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "GameClient/update/AssetsManager.h"
+#include "engine/base/Log.h"
+#include "support/NginxServer.h"
+
+extern char** environ;
+
+namespace {
+const size_t kMB = 1000 * 1000;
+
+std::string makeTempFolder(const char* base, const char* name) {
+    std::string pattern = std::string(base) + "/" + name + "-XXXXXX";
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    if (!::mkdtemp(buffer.data())) return std::string();
+    return std::string(buffer.data()) + "/";
+}
+
+std::string tempBase() {
+    const char* tmp = std::getenv("TMPDIR");
+    return tmp && *tmp ? tmp : "/tmp";
+}
+
+std::string downloadBase() {
+    struct stat st;
+    return ::stat("/dev/shm", &st) == 0 && S_ISDIR(st.st_mode) ? "/dev/shm" : tempBase();
+}
+
+void fillRandom(std::string& out, size_t size, std::mt19937& random) {
+    out.resize(size);
+    for (size_t i = 0; i < size; i += 4) {
+        uint32_t word = random();
+        std::memcpy(&out[i], &word, std::min<size_t>(4, size - i));
+    }
+}
+
+// Peak resident set of this process since the last reset, in kB.
+long peakRssKb() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmHWM:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
+    }
+    return 0;
+}
+long currentRssKb() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
+    }
+    return 0;
+}
+void resetPeakRss() {
+    std::ofstream clear("/proc/self/clear_refs");
+    clear << "5";
+}
+
+// Peak resident set (kB) of another process, 0 once it has exited.
+long processPeakKb(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmHWM:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
+    }
+    return 0;
+}
+
+// Runs a program; its peak resident set (kB) in *peakKb, sampled from /proc while it runs (the
+// rusage figure of a spawned child starts from this process's own size). False when it fails.
+bool runProgram(const std::vector<std::string>& args, long* peakKb) {
+    std::vector<char*> argv;
+    std::vector<std::string> copy = args;
+    for (std::string& a : copy) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid;
+    if (::posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return false;
+    int status = 0;
+    *peakKb = 0;
+    while (true) {
+        *peakKb = std::max(*peakKb, processPeakKb(pid));
+        pid_t done = ::waitpid(pid, &status, WNOHANG);
+        if (done == pid) break;
+        if (done < 0) return false;
+        ::usleep(500);
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The served files and archives, made once.
+struct Fixture {
+    Fixture() {
+        engine::setLogMinimumPriority(engine::LogPriority::Warn);
+        ok = nginx.start();
+        if (!ok) {
+            std::fprintf(stderr, "nginx: %s\n", nginx.error().c_str());
+            return;
+        }
+        std::mt19937 random(11);
+        std::string bytes;
+        for (size_t mb : {50, 200}) {
+            fillRandom(bytes, mb * kMB, random);
+            nginx.writeFile("file" + std::to_string(mb) + ".bin", bytes);
+        }
+        bytes.clear();
+        bytes.shrink_to_fit();
+        work = makeTempFolder(tempBase().c_str(), "download-bench");
+        downloads = makeTempFolder(downloadBase().c_str(), "download-bench");
+        ok = !work.empty() && !downloads.empty() && makeArchive(work + "archive100.zip", 2000, 64 * 1024) &&
+             makeArchive(work + "archive25.zip", 500, 64 * 1024);
+        // One small transfer first: libcurl's one-time set-up is not part of any measured peak.
+        nginx.writeFile("warm.bin", "warm");
+        AssetsManager warm(nginx.url("warm.bin").c_str(), "v", downloads.c_str());
+        ok = ok && warm.downLoad();
+    }
+    ~Fixture() {
+        std::error_code ignored;
+        if (!work.empty()) std::filesystem::remove_all(work, ignored);
+        if (!downloads.empty()) std::filesystem::remove_all(downloads, ignored);
+    }
+    // `files` entries of `size` bytes in 20 folders, three quarters of each incompressible, the rest
+    // text: a game's mix of images and scripts, deflated at the default level.
+    static bool makeArchive(const std::string& path, int files, size_t size) {
+        zipFile zip = zipOpen64(path.c_str(), APPEND_STATUS_CREATE);
+        if (!zip) return false;
+        std::mt19937 random(5);
+        std::string data;
+        std::string text;
+        while (text.size() < size / 4) text += "local function update(dt) return dt * 60 end -- frame step\n";
+        text.resize(size / 4);
+        bool ok = true;
+        for (int i = 0; i < files && ok; ++i) {
+            fillRandom(data, size - text.size(), random);
+            data += text;
+            const std::string name =
+                "assets/dir" + std::to_string(i % 20) + "/file" + std::to_string(i) + ".dat";
+            zip_fileinfo info{};
+            ok = zipOpenNewFileInZip64(zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                                       Z_DEFAULT_COMPRESSION, 0) == ZIP_OK &&
+                 zipWriteInFileInZip(zip, data.data(), static_cast<unsigned>(data.size())) == ZIP_OK &&
+                 zipCloseFileInZip(zip) == ZIP_OK;
+        }
+        return zipClose(zip, nullptr) == ZIP_OK && ok;
+    }
+
+    NginxServer nginx;
+    std::string work;
+    std::string downloads;
+    bool ok = false;
+};
+
+Fixture& fixture() {
+    static Fixture f;
+    return f;
+}
+
+void clearFolder(const std::string& folder) {
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+    std::filesystem::create_directories(folder, ignored);
+}
+
+void BM_AssetsManagerDownload(benchmark::State& state) {
+    Fixture& f = fixture();
+    if (!f.ok) return state.SkipWithError("fixture failed");
+    const std::string url = f.nginx.url("file" + std::to_string(state.range(0)) + ".bin");
+    const std::string storage = f.downloads + "ours/";
+    long growthKb = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        clearFolder(storage);
+        AssetsManager m(url.c_str(), "v", storage.c_str());
+        resetPeakRss();
+        const long before = currentRssKb();
+        state.ResumeTiming();
+        if (!m.downLoad()) return state.SkipWithError("download failed");
+        state.PauseTiming();
+        growthKb = std::max(growthKb, peakRssKb() - before);
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0) *
+                            static_cast<int64_t>(kMB));
+    state.counters["peak_growth_MB"] = growthKb / 1024.0;
+}
+
+void BM_CurlProgramDownload(benchmark::State& state) {
+    Fixture& f = fixture();
+    if (!f.ok) return state.SkipWithError("fixture failed");
+    const std::string url = f.nginx.url("file" + std::to_string(state.range(0)) + ".bin");
+    const std::string storage = f.downloads + "curl/";
+    long peakKb = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        clearFolder(storage);
+        state.ResumeTiming();
+        long peak = 0;
+        if (!runProgram({"curl", "-s", "-f", "-o", storage + "assets.zip", url}, &peak)) {
+            return state.SkipWithError("curl failed");
+        }
+        peakKb = std::max(peakKb, peak);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0) *
+                            static_cast<int64_t>(kMB));
+    state.counters["peak_MB"] = peakKb / 1024.0;
+}
+
+void BM_AssetsManagerUnpack(benchmark::State& state) {
+    Fixture& f = fixture();
+    if (!f.ok) return state.SkipWithError("fixture failed");
+    const std::string archive = f.work + "archive" + std::to_string(state.range(0)) + ".zip";
+    const std::string storage = f.work + "unpack-ours/";
+    long growthKb = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        clearFolder(storage);
+        AssetsManager m("u", "v", storage.c_str());
+        resetPeakRss();
+        const long before = currentRssKb();
+        state.ResumeTiming();
+        if (!m.uncompress(archive.c_str())) return state.SkipWithError("unpack failed");
+        state.PauseTiming();
+        growthKb = std::max(growthKb, peakRssKb() - before);
+        state.ResumeTiming();
+    }
+    state.counters["peak_growth_MB"] = growthKb / 1024.0;
+    state.counters["archive_MB"] = static_cast<double>(std::filesystem::file_size(archive)) / kMB;
+}
+
+void BM_UnzipProgram(benchmark::State& state) {
+    Fixture& f = fixture();
+    if (!f.ok) return state.SkipWithError("fixture failed");
+    const std::string archive = f.work + "archive" + std::to_string(state.range(0)) + ".zip";
+    const std::string storage = f.work + "unpack-unzip/";
+    long peakKb = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        clearFolder(storage);
+        state.ResumeTiming();
+        long peak = 0;
+        if (!runProgram({"unzip", "-q", "-o", archive, "-d", storage}, &peak)) {
+            return state.SkipWithError("unzip failed");
+        }
+        peakKb = std::max(peakKb, peak);
+    }
+    state.counters["peak_MB"] = peakKb / 1024.0;
+}
+
+// Arguments: megabytes of the file, or of the archive (100: 2,000 files; 25: 500 files).
+BENCHMARK(BM_AssetsManagerDownload)
+    ->Arg(50)
+    ->Arg(200)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(5);
+BENCHMARK(BM_CurlProgramDownload)
+    ->Arg(50)
+    ->Arg(200)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(5);
+BENCHMARK(BM_AssetsManagerUnpack)
+    ->Arg(25)
+    ->Arg(100)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
+BENCHMARK(BM_UnzipProgram)->Arg(25)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+}  // namespace
+
+BENCHMARK_MAIN();
