@@ -374,11 +374,11 @@ TEST_F(HTTPRequestTest, ScriptMisuseRaisesScriptErrors) {
         {"r:getResponseStatusCode()", "HTTPRequest::getResponseStatusCode() - request not completed"},
         {"r:saveResponseData('/tmp/x')", "HTTPRequest::saveResponseData() - request not completed"},
         {"HTTPRequest:createWithUrlLua('f', STALL, 0)", "createWithUrlLua"},
-        {"HTTPRequest:createWithUrlLua(function() end, nil, 0)", "HTTPRequest::initWithUrl() - invalid url"},
+        {"HTTPRequest:createWithUrlLua(function() end, nil, 0)", "error in function 'createWithUrlLua'"},
         {"r:setAcceptEncoding('gzip')", "setAcceptEncoding"},
         {"HTTPRequest.start(nil)", "start"},
         {"fresh = HTTPRequest:createWithUrlLua(function() end, STALL, 0); fresh:addRequestHeader(nil)",
-         "HTTPRequest::addRequestHeader() - invalid header"},
+         "error in function 'addRequestHeader'"},
     };
     for (const Case& c : cases) {
         EXPECT_NE(lua.errorOf(c.code).find(c.error), std::string::npos)
