@@ -176,7 +176,8 @@ bool XSuperScrollView::OnTouchCancelled(engine::Touch* touch, engine::Event* eve
 
 void XSuperScrollView::__FinishFling() {
     unschedule(schedule_selector(XSuperScrollView::deaccelerateScrolling));
-    relocateContainer(true);
+    // Without bounce the content never shows past its ends, not even for the animation back.
+    relocateContainer(m_bBounceable);
 }
 
 float XSuperScrollView::snapToStep(float p, int32_t step) {
