@@ -153,14 +153,15 @@ const LayoutElementSpec kElements[] = {
     {"labelex", LAYOUT_ATTRIBUTES(kLabelEx), true, false, nullptr},
     {"edit", LAYOUT_ATTRIBUTES(kEdit), true, false, nullptr},
     {"staticbitmap", LAYOUT_ATTRIBUTES(kStaticBitmap), true, false, nullptr},
-    {"viewboxs", LAYOUT_ATTRIBUTES(kViewBoxs), true, false, nullptr},
     {"colorlabel", LAYOUT_ATTRIBUTES(kColorLabel), true, false, nullptr},
     {"animate", LAYOUT_ATTRIBUTES(kAnimate), false, false, nullptr},
-    {"superscrollview", LAYOUT_ATTRIBUTES(kSuperScrollView), true, true, nullptr},
-    {"page", LAYOUT_ATTRIBUTES(kPage), true, true, nullptr},
     {"container", kNone, 0, true, true, buildContainerElement},
     {"progressbar", LAYOUT_ATTRIBUTES(kProgressBar), true, false, nullptr},
     {"wradios", LAYOUT_ATTRIBUTES(kRadios), true, false, nullptr},
+    // Scrolling containers.
+    {"superscrollview", LAYOUT_ATTRIBUTES(kSuperScrollView), true, true, buildSuperScrollViewElement},
+    {"page", LAYOUT_ATTRIBUTES(kPage), true, true, buildPageElement},
+    {"viewboxs", LAYOUT_ATTRIBUTES(kViewBoxs), true, false, nullptr},
 };
 
 const LayoutElementSpec kStockSpec = {"(stock)", LAYOUT_ATTRIBUTES(kStock), false, false, nullptr};

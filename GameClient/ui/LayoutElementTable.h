@@ -92,3 +92,8 @@ public:
 
 // Builders of the elements built by the window system core.
 engine::Node* buildContainerElement(LayoutBuildContext& ctx);
+
+// Builders of the scrolling containers (GameClient/containers).
+engine::Node* buildSuperScrollViewElement(LayoutBuildContext& ctx);
+engine::Node* buildPageElement(LayoutBuildContext& ctx);
+engine::Node* buildViewBoxsElement(LayoutBuildContext& ctx);
