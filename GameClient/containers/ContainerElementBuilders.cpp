@@ -8,6 +8,7 @@
 
 #include "GameClient/containers/XPage.h"
 #include "GameClient/containers/XSuperScrollView.h"
+#include "GameClient/containers/XViewBoxs.h"
 #include "GameClient/ui/CWndSysHelper.h"
 #include "GameClient/ui/LayoutDiagnostics.h"
 #include "GameClient/ui/LayoutElementTable.h"
@@ -67,4 +68,52 @@ engine::Node* buildPageElement(LayoutBuildContext& ctx) {
     page->setContentOffset(engine::Point(0, 0), false);
     ctx.parent->addChild(page, ctx.zorder, ctx.id);
     return finishView(ctx, page) ? page : nullptr;
+}
+
+engine::Node* buildViewBoxsElement(LayoutBuildContext& ctx) {
+    XViewBoxs* grid = XViewBoxs::create();
+    ctx.parent->addChild(grid, ctx.zorder, ctx.id);
+    ctx.helper.CreateStockProperty(grid, ctx.element);
+    TiXmlElement* e = ctx.element;
+    int count = LayoutValues::intOr(e, "viewcount", 0);
+    if (count > XViewBoxs::kMaxBoxes) {
+        ctx.helper.GetDiagnostics().reportElement(e, LayoutValidator::describe(e) + ": viewcount " +
+                                                         std::to_string(count) + " is more than " +
+                                                         std::to_string(XViewBoxs::kMaxBoxes) + " boxes");
+        count = XViewBoxs::kMaxBoxes;
+    }
+    grid->setBoxWidth(LayoutValues::intOr(e, "sizex", 0));
+    grid->setBoxHeight(LayoutValues::intOr(e, "sizey", 0));
+    const char* defaultImage = LayoutValues::text(e, "defaultimg");
+    const char* selectedImage = LayoutValues::text(e, "selectedimg");
+    const int order = LayoutValues::intOr(e, "selectorder", 2);
+    if (order != 2) grid->setBoxSelectOrder(order);
+    int border = LayoutValues::intOr(e, "border", 6);
+    if (border > 70) border = 6;
+    grid->setBorder(border);
+    const int rows = LayoutValues::intOr(e, "rmax", 0);
+    if (rows > 0) grid->setRowBoxMaxNum(rows);
+    const int columns = LayoutValues::intOr(e, "cmax", 0);
+    if (columns > 0) grid->setColBoxMaxNum(columns);
+    grid->setDistanceX(LayoutValues::intOr(e, "intervalx", 0));
+    grid->setDistanceY(LayoutValues::intOr(e, "intervaly", 0));
+    std::vector<std::string> images;
+    if (LayoutValues::intOr(e, "imgnum", 0) > 0) LayoutValues::listAttribute(e, "imgs", &images);
+    for (int i = 0; i < count; ++i) {
+        auto* box = new XBox(grid);
+        box->autorelease();
+        const char* image =
+            static_cast<size_t>(i) < images.size() ? images[static_cast<size_t>(i)].c_str() : defaultImage;
+        if (engine::Sprite* back = ctx.helper.GetSprite(image)) box->SetBackGroundBitmap(back);
+        box->SetSelectedPic(ctx.helper.GetSprite(selectedImage));
+        box->setTag(i);
+        if (rows > 0)
+            grid->addBox(box, 1);
+        else if (columns > 0)
+            grid->addBox(box, 0);
+    }
+    engine::Point anchor;
+    if (LayoutValues::pointAttribute(e, "selectedAnchor", &anchor) != LayoutValues::kMissing)
+        grid->setSelectImgAnchor(anchor);
+    return grid;
 }

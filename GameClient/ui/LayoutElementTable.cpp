@@ -161,7 +161,7 @@ const LayoutElementSpec kElements[] = {
     // Scrolling containers.
     {"superscrollview", LAYOUT_ATTRIBUTES(kSuperScrollView), true, true, buildSuperScrollViewElement},
     {"page", LAYOUT_ATTRIBUTES(kPage), true, true, buildPageElement},
-    {"viewboxs", LAYOUT_ATTRIBUTES(kViewBoxs), true, false, nullptr},
+    {"viewboxs", LAYOUT_ATTRIBUTES(kViewBoxs), true, false, buildViewBoxsElement},
 };
 
 const LayoutElementSpec kStockSpec = {"(stock)", LAYOUT_ATTRIBUTES(kStock), false, false, nullptr};
