@@ -17,6 +17,7 @@
 #include <string>
 #include <thread>
 
+#include "Gallery.h"
 #include "HostLog.h"
 #include "HostOptions.h"
 #include "InputScript.h"
@@ -137,7 +138,6 @@ int checkLayout(const HostOptions& options) {
     return check(options.checkLayout.c_str(), options.resources.c_str());
 }
 
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -153,6 +153,7 @@ int main(int argc, char** argv) {
     }
     setHostLogMinimum(options.logPriority);
     if (!options.checkLayout.empty()) return checkLayout(options);
+    if (!options.gallery.empty()) return runGallery(options);
     InputScript script;
     if (!options.input.empty() && !InputScript::load(options.input, &script, &error)) {
         std::fprintf(stderr, "gameclient: input %s\n", error.c_str());

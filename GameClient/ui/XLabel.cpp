@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "GameClient/ui/CaptionLabel.h"
 #include "engine/base/Log.h"
 #include "engine/resources/Texture2D.h"
 #include "engine/scene/LabelBMFont.h"
@@ -18,9 +19,7 @@ XLabel::XLabel() {
 }
 
 XLabel::~XLabel() {
-    m_pTTFLabel = nullptr;
-    m_pBMFontLabel = nullptr;
-    removeAllChildrenWithCleanup(false);
+    XLabel::removeAllChildrenWithCleanup(false);
 }
 
 XLabel* XLabel::create() {
@@ -65,11 +64,7 @@ void XLabel::setString(const std::string& text, float scale) {
             label->setContentSize(engine::Size(unscaled.width * scale, unscaled.height * scale));
             label->setAnchorPoint(engine::Point(0, 0));
             addChild(label);
-            if (m_pTTFLabel) {
-                engine::LabelTTF* ttf = m_pTTFLabel;
-                m_pTTFLabel = nullptr;
-                removeChild(ttf, true);
-            }
+            if (m_pTTFLabel) removeChild(m_pTTFLabel, true);
         } else {
             m_pBMFontLabel->setString(text);
             const engine::Size unscaled = m_pBMFontLabel->getContentSize();
@@ -89,68 +84,44 @@ void XLabel::setString(const std::string& text, float scale) {
 }
 
 void XLabel::SetFontName(const char* name) {
-    if (m_pTTFLabel && name) m_pTTFLabel->setFontName(name);
+    caption::setFontName(m_pTTFLabel, name);
 }
-
 const char* XLabel::GetFontName() {
-    return m_pTTFLabel ? m_pTTFLabel->getFontName().c_str() : "";
+    return caption::getFontName(m_pTTFLabel);
 }
-
 void XLabel::SetFontSize(int size) {
     m_nFontSize = size;
-    if (m_pTTFLabel) m_pTTFLabel->setFontSize(static_cast<float>(size));
+    caption::setFontSize(m_pTTFLabel, size);
 }
-
 int XLabel::GetFontSize() {
-    return m_pTTFLabel ? static_cast<int>(m_pTTFLabel->getFontSize()) : -1;
+    return caption::getFontSize(m_pTTFLabel);
 }
-
 void XLabel::SetFontColor(const engine::Color3B& color) {
-    if (m_pTTFLabel) m_pTTFLabel->setColor(color);
+    caption::setFontColor(m_pTTFLabel, color);
 }
-
 engine::Color3B XLabel::GetFontColor() {
-    return m_pTTFLabel ? m_pTTFLabel->getColor() : engine::Color3B::black();
+    return caption::getFontColor(m_pTTFLabel);
 }
-
 void XLabel::SetDimensions(const engine::Size& size) {
-    if (m_pTTFLabel) m_pTTFLabel->setDimensions(size);
+    caption::setDimensions(m_pTTFLabel, size);
 }
-
 engine::Size XLabel::GetDimensions() {
-    return m_pTTFLabel ? m_pTTFLabel->getDimensions() : engine::Size();
+    return caption::getDimensions(m_pTTFLabel);
 }
-
 void XLabel::SetHorizontal(int alignment) {
-    if (!m_pTTFLabel) return;
-    if (alignment < 0 || alignment > 2) {
-        engine::logPrint(engine::LogPriority::Warn, kTag, "label %d: horizontal alignment %d ignored",
-                         getTag(), alignment);
-        return;
-    }
-    m_pTTFLabel->setHorizontalAlignment(static_cast<engine::TextHAlignment>(alignment));
+    caption::setHorizontal(m_pTTFLabel, alignment, kTag, getTag());
 }
-
 int XLabel::GetHorizontal() {
-    return m_pTTFLabel ? static_cast<int>(m_pTTFLabel->getHorizontalAlignment()) : 0;
+    return caption::getHorizontal(m_pTTFLabel);
 }
-
 void XLabel::SetVertical(int alignment) {
-    if (!m_pTTFLabel) return;
-    if (alignment < 0 || alignment > 2) {
-        engine::logPrint(engine::LogPriority::Warn, kTag, "label %d: vertical alignment %d ignored", getTag(),
-                         alignment);
-        return;
-    }
-    m_pTTFLabel->setVerticalAlignment(static_cast<engine::TextVAlignment>(alignment));
+    caption::setVertical(m_pTTFLabel, alignment, kTag, getTag());
 }
-
 int XLabel::GetVertical() {
-    return m_pTTFLabel ? static_cast<int>(m_pTTFLabel->getVerticalAlignment()) : 0;
+    return caption::getVertical(m_pTTFLabel);
 }
-
 engine::Size XLabel::GetContentSize() {
-    return m_pTTFLabel ? m_pTTFLabel->getContentSize() : engine::Size();
+    return caption::getContentSize(m_pTTFLabel);
 }
 
 engine::Texture2D* XLabel::getTexture() {
@@ -174,4 +145,17 @@ void XLabel::setTTFanchor(int state) {
     const engine::Point anchor = getAnchorPointOfState(state);
     if (m_pTTFLabel) m_pTTFLabel->setAnchorPoint(anchor);
     if (m_pBMFontLabel && !m_strFontFile.empty()) m_pBMFontLabel->setAnchorPoint(anchor);
+}
+
+void XLabel::removeChild(engine::Node* child, bool cleanup) {
+    if (!child) return;
+    if (child == m_pTTFLabel) m_pTTFLabel = nullptr;
+    if (child == m_pBMFontLabel) m_pBMFontLabel = nullptr;
+    XWindow::removeChild(child, cleanup);
+}
+
+void XLabel::removeAllChildrenWithCleanup(bool cleanup) {
+    m_pTTFLabel = nullptr;
+    m_pBMFontLabel = nullptr;
+    XWindow::removeAllChildrenWithCleanup(cleanup);
 }

@@ -44,8 +44,15 @@ public:
     // call, which removes the TTF label). Without: the TTF label shows `text`, the window takes its
     // size, and a text wider than the maxtoscale width shrinks the font to fit; `scale` unused.
     void setString(const std::string& text, float scale);
+    // Script form: a null text (nil) changes nothing.
+    void setString(const char* text, float scale) {
+        if (text) setString(std::string(text), scale);
+    }
     // The bitmap font file the next setString uses.
     void setFontFile(const std::string& file) { m_strFontFile = file; }
+    void setFontFile(const char* file) {
+        if (file) m_strFontFile = file;
+    }
     const std::string& getFontFile() const { return m_strFontFile; }
     // Maximum text width in points for setString; 0 = no limit.
     void setMaxToScale(int width) { m_nMaxToScale = width; }
@@ -79,6 +86,10 @@ public:
 
     // The last size given to SetFontSize (30 initially).
     int getRememberedFontSize() const { return m_nFontSize; }
+
+    // Captions removed from outside (removeChild, removeAllChildren) are forgotten.
+    void removeChild(engine::Node* child, bool cleanup) override;
+    void removeAllChildrenWithCleanup(bool cleanup) override;
 
 protected:
     engine::LabelTTF* m_pTTFLabel = nullptr;        // a child; null once a bitmap font took over

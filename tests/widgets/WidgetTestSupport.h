@@ -18,6 +18,10 @@ protected:
     engine::Touch* m_touch = nullptr;
 };
 
+// A tap (down, then up) of finger 1 through the GL view at a design-space point, so it travels the
+// real dispatcher to the desktop.
+void tapAt(float x, float y);
+
 // The widget fixtures' folder (tests/data/widgets) as the only search path.
 void useWidgetResources();
 std::string widgetDataPath(const std::string& name);
