@@ -47,8 +47,9 @@ void XBox::removeAllChildrenWithCleanup(bool cleanup) {
 
 void XBox::__CentreOnBackground(engine::Sprite* picture) {
     if (!m_pBackGroundBitmap) return;
-    const engine::Size& back = m_pBackGroundBitmap->getContentSize();
-    picture->setPosition(back.width * 0.5f, back.height * 0.5f);
+    // The background as it is shown (the grid scales it to the box).
+    const engine::Rect back = m_pBackGroundBitmap->boundingBox();
+    picture->setPosition(back.getMidX(), back.getMidY());
 }
 
 engine::Sprite* XBox::SetSelectedPic(engine::Sprite* sprite) {

@@ -100,6 +100,10 @@ void XViewBoxs::addBox(XBox* box, int mode) {
         if (image.width > 0 && image.height > 0) {
             back->setScaleX(static_cast<float>(w) / image.width);
             back->setScaleY(static_cast<float>(h) / image.height);
+            // Scaled about its centre, it covers the box only when that centre is the box's.
+            back->setPosition(static_cast<float>(w) * 0.5f, static_cast<float>(h) * 0.5f);
+            for (engine::Sprite* picture : {box->GetSelectedPic(), box->GetContextPic(), box->GetCoverPic()})
+                if (picture) picture->setPosition(static_cast<float>(w) * 0.5f, static_cast<float>(h) * 0.5f);
         }
     }
     if (w != 0 && h != 0) box->setContentSize(engine::Size(static_cast<float>(w), static_cast<float>(h)));

@@ -281,6 +281,9 @@ TEST_F(BoxGridBuildTest, ViewBoxsElements) {
     EXPECT_EQ(g->getBox(0)->GetBackGroundBitmap()->getTexture(), image("img/star.png"));
     EXPECT_EQ(g->getBox(1)->GetBackGroundBitmap()->getTexture(), image("img/pic.png"));
     EXPECT_EQ(g->getBox(2)->GetBackGroundBitmap()->getTexture(), image("img/box.png"));
+    // Backgrounds are scaled to cover the box exactly; pictures sit at its centre.
+    EXPECT_EQ(g->getBox(2)->GetBackGroundBitmap()->boundingBox(), engine::Rect(0, 0, 50, 40));
+    EXPECT_EQ(g->getBox(2)->GetSelectedPic()->getPosition(), engine::Point(25, 20));
     EXPECT_EQ(g->getBox(5)->GetSelectedPic()->getAnchorPoint(), engine::Point(0, 1));
     EXPECT_EQ(g->getBox(5)->GetSelectedPic()->getZOrder(), 4);
 
