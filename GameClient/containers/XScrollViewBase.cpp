@@ -30,6 +30,33 @@ constexpr int kAnimatedScrollTag = 0x5c011;
 bool finite(const engine::Size& s) {
     return std::isfinite(s.width) && std::isfinite(s.height);
 }
+
+// Whether the node's content rectangle, taken through `t` (node space -> container space), meets
+// `shown`. Scrolled items are rarely rotated, so the upright case is done inline: it runs for every
+// item of the list on every frame.
+bool reaches(const engine::Node* node, const engine::AffineTransform& t, const engine::Rect& shown) {
+    const engine::Size& s = node->getContentSize();
+    if (t.b != 0.0f || t.c != 0.0f)
+        return t.apply(engine::Rect(0, 0, s.width, s.height)).intersectsRect(shown);
+    float x0 = t.tx, x1 = t.a * s.width + t.tx;
+    float y0 = t.ty, y1 = t.d * s.height + t.ty;
+    if (x1 < x0) std::swap(x0, x1);
+    if (y1 < y0) std::swap(y0, y1);
+    return !(x1 < shown.getMinX() || shown.getMaxX() < x0 || y1 < shown.getMinY() || shown.getMaxY() < y0);
+}
+
+// `inner` then `outer`, inline for the upright case.
+engine::AffineTransform compose(const engine::AffineTransform& inner, const engine::AffineTransform& outer) {
+    if (inner.b != 0.0f || inner.c != 0.0f || outer.b != 0.0f || outer.c != 0.0f) return inner.then(outer);
+    engine::AffineTransform t;
+    t.a = inner.a * outer.a;
+    t.b = 0.0f;
+    t.c = 0.0f;
+    t.d = inner.d * outer.d;
+    t.tx = inner.tx * outer.a + outer.tx;
+    t.ty = inner.ty * outer.d + outer.ty;
+    return t;
+}
 }  // namespace
 
 XScrollDelegateLink::~XScrollDelegateLink() {
@@ -189,13 +216,15 @@ void XScrollViewBase::visit(engine::Renderer* renderer, const engine::AffineTran
     const engine::AffineTransform toWorld = nodeToParentTransform().then(parentToWorld);
     if (renderer) renderer->pushClipRect(toWorld.apply(engine::Rect(engine::Point(0, 0), m_tViewSize)));
     // The part of the container that the view shows, in the container's coordinates.
-    engine::Rect shown;
+    engine::Rect shown, near;
     bool cull = false;
     if (m_pContainer) {
         const float sx = m_pContainer->getScaleX(), sy = m_pContainer->getScaleY();
         if (sx > 0 && sy > 0 && m_pContainer->getRotation() == 0.0f) {
             const engine::Point& o = m_pContainer->getPosition();
             shown = engine::Rect(-o.x / sx, -o.y / sy, m_tViewSize.width / sx, m_tViewSize.height / sy);
+            near = engine::Rect(shown.origin.x - shown.size.width, shown.origin.y - shown.size.height,
+                                shown.size.width * 3, shown.size.height * 3);
             cull = true;
         }
     }
@@ -224,18 +253,20 @@ void XScrollViewBase::visit(engine::Renderer* renderer, const engine::AffineTran
                 containerDrawn = true;
             }
             if (item->getParent() != container || !item->isVisible()) continue;
-            // An item is skipped only when neither it nor any of its direct children reaches
-            // into the shown part (pictures may stick out of their window's rectangle).
-            engine::Rect bounds = item->boundingBox();
-            if (!bounds.intersectsRect(shown)) {
-                bool reaches = false;
-                const engine::AffineTransform& itemToContainer = item->nodeToParentTransform();
+            // An item is skipped when neither it nor any of its direct children reaches into the
+            // shown part (pictures may stick out of their window's rectangle). Items more than a
+            // view's size away are skipped without looking at their parts: every frame touches
+            // one node per item, as moving the items would.
+            const engine::AffineTransform& itemToContainer = item->nodeToParentTransform();
+            if (!reaches(item, itemToContainer, near)) continue;
+            if (!reaches(item, itemToContainer, shown)) {
+                bool partShown = false;
                 for (engine::Node* part : item->getChildren())
-                    if (itemToContainer.apply(part->boundingBox()).intersectsRect(shown)) {
-                        reaches = true;
+                    if (reaches(part, compose(part->nodeToParentTransform(), itemToContainer), shown)) {
+                        partShown = true;
                         break;
                     }
-                if (!reaches) continue;
+                if (!partShown) continue;
             }
             ScopedRetain<engine::Node> keepItem(item);
             item->visit(renderer, containerToWorld);

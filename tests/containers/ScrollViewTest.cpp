@@ -9,6 +9,7 @@
 
 #include "GameClient/containers/XSuperScrollView.h"
 #include "containers/ContainerTestSupport.h"
+#include "engine/actions/MoveBy.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/input/Touch.h"
 #include "engine/scene/Scene.h"
@@ -306,6 +307,31 @@ TEST_F(ScrollViewTest, DelegatesMayGoAwayDuringAFling) {
     EXPECT_EQ(screen->FindWindowByID(7), nullptr);
 }
 
+TEST_F(ScrollViewTest, AnimatedOffsetsNotifyEveryFrameAndPauseStopsTheContent) {
+    XSuperScrollView* view = list(en_SuperScrollview_Direction_V, 40, engine::Size(400, 50));
+    CountingDelegate delegate;
+    view->setDelegate(&delegate);
+    view->setContentOffsetInDuration(engine::Point(0, -300), 0.25f);
+    step(8);
+    const int during = delegate.scrolls;
+    EXPECT_GE(during, 8);
+    stepSeconds(0.5f);
+    EXPECT_EQ(view->getContentOffset(), engine::Point(0, -300));
+    const int after = delegate.scrolls;
+    step(10);
+    EXPECT_EQ(delegate.scrolls, after) << "the notifications end with the move";
+
+    // Pausing stops the actions of the container's windows; resuming lets them go on.
+    items[0]->runAction(engine::MoveBy::create(1.0f, engine::Point(100, 0)));
+    const float x = items[0]->getPositionX();
+    view->pause(nullptr);
+    stepSeconds(0.5f);
+    EXPECT_EQ(items[0]->getPositionX(), x);
+    view->resume(nullptr);
+    stepSeconds(0.5f);
+    EXPECT_GT(items[0]->getPositionX(), x);
+}
+
 TEST_F(ScrollViewTest, WindowsRemovedDuringADragAreForgotten) {
     XSuperScrollView* view = list(en_SuperScrollview_Direction_V, 40, engine::Size(400, 50));
     view->gotoTop();
@@ -399,6 +425,27 @@ TEST_P(ScrollViewDrawTest, DrawsOnlyInsideTheViewAndSkipsWhatIsOutside) {
     view->setClippingToBounds(false);
     step();
     EXPECT_EQ(renderer()->getStats().quads, 50u);
+}
+
+TEST_P(ScrollViewDrawTest, PicturesStickingIntoTheViewAreDrawn) {
+    const std::string red = scratchDir() + "red.png";
+    ASSERT_TRUE(writePng(red, 20, 20, [](int, int) { return engine::Color4B(255, 0, 0, 255); }));
+    XSuperScrollView* view = XSuperScrollView::create();
+    scene()->addChild(view);
+    view->setPosition(100, 100);
+    view->setViewSize(engine::Size(200, 100));
+    auto* holder = XWindow::create();
+    holder->setContentSize(engine::Size(200, 20));
+    view->getContainer()->addChild(holder);
+    holder->setPosition(0, -40);  // below the view
+    engine::Sprite* picture = engine::Sprite::create(red);
+    picture->setScaleY(3);  // 60 high: reaches 20 units into the view
+    picture->setPosition(100, 30);
+    holder->addChild(picture);
+    step();
+    EXPECT_EQ(renderer()->getStats().quads, 1u);
+    EXPECT_EQ(pixelAtDesign(200, 110).r, 255);
+    EXPECT_EQ(pixelAtDesign(200, 95).r, 0) << "clipped below the view";
 }
 
 INSTANTIATE_TEST_SUITE_P(Frames, ScrollViewDrawTest,

@@ -103,6 +103,8 @@ TEST_F(ViewBuildTest, CheckerRulesForTheViews) {
         {"<superscrollview rect='0,0,abc'/>", 1},
         {"<page pointlimg='img/missing.png' pointdimg='img/gone.png'/>", 2},
         {"<superscrollview><page><bogus/></page></superscrollview>", 1},
+        {"<viewboxs border='wide' imgnum='2' imgs='img/star.png,img/nothere.png'/>", 2},
+        {"<viewboxs selectedAnchor='0.5' defaultimg='img/gone.png'/>", 2},
     };
     for (const Case& c : cases) EXPECT_EQ(problems(c.xml), c.problems) << c.xml;
 }
