@@ -202,11 +202,10 @@ void XColorLabel::__Incise(const Style& style, const std::string& text) {
             ++i;
             continue;
         }
-        XLabel* label = XLabel::create();
-        label->SetFontSize(style.fontSize);
-        if (!style.fontName.empty()) label->SetFontName(style.fontName.c_str());
+        XLabel* label = XLabel::create(text.substr(i, length).c_str(),
+                                       style.fontName.empty() ? XLabel::kDefaultFont : style.fontName.c_str(),
+                                       style.fontSize);
         label->SetFontColor(style.color);
-        label->SetWindowText(text.substr(i, length).c_str());
         addLabel(label);
         i += length;
     }
