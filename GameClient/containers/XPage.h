@@ -68,7 +68,6 @@ public:
     // Shows page n (1 ... page count) at once; other numbers are ignored.
     void gotoPage(int n);
     void hidePagePoint(bool hide);
-    bool isPagePointHidden() const { return m_bHidePoints; }
     // Non-empty names replace the current page's / the other pages' dot image.
     void setPointPic(const std::string& current, const std::string& other);
     bool isTurning() const { return m_bTurning; }

@@ -97,6 +97,7 @@ bool XScrollViewBase::initWithViewSize(const engine::Size& size, XWindow* contai
     setTouchEnabled(true);
     __ClearTouches();
     __SetDelegateLink(nullptr);
+    setScriptDelegateHandler(0);
     m_bBounceable = true;
     m_bClippingToBounds = true;
     m_eDirection = kDirectionBoth;

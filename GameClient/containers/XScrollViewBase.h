@@ -121,11 +121,8 @@ public:
     void setClippingToBounds(bool on) { m_bClippingToBounds = on; }
     // Touches may scroll at all.
     void setBroll(bool on) { m_bBroll = on; }
-    bool getBroll() const { return m_bBroll; }
     // Sets or clears XWT_ENABLED; off also ends the gesture in progress.
     void setTouchEnabled(bool on);
-    bool isTouchEnabled() const { return IsEnabled(); }
-    int getDirectionValue() const { return m_eDirection; }
 
     // Pause or resume the container's and its children's schedules and actions.
     void pause(engine::Ref* sender);

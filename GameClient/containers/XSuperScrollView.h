@@ -60,7 +60,6 @@ public:
 
     // The nearest multiple of `step` for the offsets that occur (p <= 0), ties towards 0.
     static float snapToStep(float p, int32_t step);
-    bool isTouchActive() const { return m_bTouchActive; }
 
 protected:
     void __CallDidScroll(XScrollDelegateLink* delegate) override;

@@ -50,7 +50,6 @@ public:
     XBox* getBox(int tag);
     void setSelectBox(XBox* box);
     XBox* getSelected() const { return m_pSelectedBox; }
-    XBox* getPressed() const { return m_pPressedBox; }
     // Every box hides its selection picture; none is selected.
     void shut();
     // Swaps the boxes' item pictures (as copies) and captions; false for the same box or a null.
