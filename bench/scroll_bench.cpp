@@ -1,9 +1,12 @@
 // Scrolling cost, headless: whole director frames of a vertical list of 2,000 items (each a window
 // with a picture and a label) while it flings, beside 2,000 bare nodes moved by the same per-frame
 // offsets in the same run (the work any list must do at least: move every item). Goal: the list's
-// frame at most 1.5 times the bare nodes' frame. The same list with clipping off shows what the
-// clipping pass saves: items outside the view are not visited, so they cost no drawing ("quads" is
-// the number drawn per frame).
+// frame at most 1.5 times the bare nodes' frame. The NoDrawing pair compares the frames without a
+// renderer (update, fling and visit: the scrolling machinery); the pair with the headless renderer
+// adds what the list shows and the bare nodes do not (about 42 quads of pictures and text, filled
+// by SDL's software rasteriser). The same list with clipping off shows what the clipping pass
+// saves: items outside the view are not visited, so they cost no drawing ("quads" is the number
+// drawn per frame).
 #include <benchmark/benchmark.h>
 
 #include <memory>
