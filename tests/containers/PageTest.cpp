@@ -136,6 +136,15 @@ TEST_F(PageTest, TouchesDuringASlideAreRefused) {
     touch->release();
     step(20);
     EXPECT_EQ(page->getCurrPage(), 2);
+
+    // gotoPage during a slide ends the slide there.
+    page->gotoPage(1);
+    page->nextPage(-50);
+    step(2);
+    page->gotoPage(2);
+    step(20);
+    EXPECT_EQ(page->getCurrPage(), 2);
+    EXPECT_EQ(page->getContentOffset().x, -640);
 }
 
 TEST_F(PageTest, DotsCanBeHiddenAndRepainted) {

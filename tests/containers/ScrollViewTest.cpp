@@ -88,8 +88,13 @@ TEST_F(ScrollViewTest, ListsStackItemsWithTheCellSpace) {
     v->gotoTop();
     // The first item's top edge sits one cell space below the view's top edge.
     EXPECT_EQ(v->getContentOffset().y + items[0]->getPositionY() + 50, 300 - 10);
-    // The view's own node keeps its window rectangle for hit-testing.
+    // The view's own node keeps its window rectangle for hit-testing, and its background stays on
+    // it, under the content.
     EXPECT_EQ(v->engine::Node::getContentSize().height, 300);
+    engine::Sprite* back = engine::Sprite::create("img/box.png");
+    v->SetBackGroundBitmap(back);
+    EXPECT_EQ(back->getParent(), v);
+    EXPECT_LT(back->getZOrder(), v->getContainer()->getZOrder());
 
     items.clear();
     XSuperScrollView* h = list(en_SuperScrollview_Direction_H, 3, engine::Size(100, 40));
@@ -205,6 +210,40 @@ TEST_F(ScrollViewTest, TapsReachTheWindowsInsideButScrollsDoNot) {
     EXPECT_EQ(total().ended, 1) << "no tap after the content scrolled";
     EXPECT_EQ(total().cancelled, 1);
     EXPECT_FALSE(view->isDragging());
+
+    // A finger that scrolls and leaves the view ends the gesture once, as a cancel.
+    stepSeconds(2);
+    drag(300, 200, 300, 20, 9);
+    EXPECT_EQ(total().ended, 1);
+    EXPECT_EQ(total().cancelled, 2);
+    // A cancelled touch reaches the windows inside.
+    stepSeconds(2);
+    finger->down(300, 250);
+    step();
+    finger->cancel(300, 250);
+    EXPECT_EQ(total().cancelled, 3);
+    EXPECT_EQ(view->touchCount(), 0u);
+}
+
+TEST_F(ScrollViewTest, TouchesFollowTheViewWhereItIsDrawn) {
+    // Inside a parent that is placed by its centre, the view is drawn at (440, 160).
+    XWindow* parent = XWindow::create();
+    screen->addChild(parent);
+    parent->setAnchorPoint(engine::Point(0.5f, 0.5f));
+    parent->SetWindowPos(engine::Rect(640, 360, 400, 400));
+    XSuperScrollView* view = XSuperScrollView::create();
+    parent->addChild(view);
+    view->SetWindowPos(engine::Rect(0, 0, 200, 200));
+    view->setDirection(en_SuperScrollview_Direction_V);
+    view->setContentSize(engine::Size(200, 1000));
+    view->setContentOffset(engine::Point(0, -400));
+    finger->down(500, 200);
+    step();
+    EXPECT_EQ(view->touchCount(), 1u);
+    finger->move(500, 260);
+    step();
+    EXPECT_EQ(view->getContentOffset().y, -340);
+    finger->up(500, 260);
 }
 
 TEST_F(ScrollViewTest, TouchesOutsideTheViewAndPlainTapsDoNotScroll) {
@@ -320,6 +359,27 @@ TEST_F(ScrollViewTest, AnimatedOffsetsNotifyEveryFrameAndPauseStopsTheContent) {
     const int after = delegate.scrolls;
     step(10);
     EXPECT_EQ(delegate.scrolls, after) << "the notifications end with the move";
+    // A finger takes over from an animated move.
+    view->setContentOffsetInDuration(engine::Point(0, -900), 0.5f);
+    step(4);
+    finger->down(300, 250);
+    step();
+    const float held = view->getContentOffset().y;
+    step(10);
+    EXPECT_EQ(view->getContentOffset().y, held);
+    finger->up(300, 250);
+
+    // Both axes: a fling that has died down stops telling the delegate.
+    XSuperScrollView* free = list(en_SuperScrollview_Direction_Both, 0, engine::Size());
+    free->setContentSize(engine::Size(2000, 2000));
+    free->setContentOffset(engine::Point(-500, -500));
+    CountingDelegate both;
+    free->setDelegate(&both);
+    free->scrollWithSpeed(10);
+    stepSeconds(3);
+    const int settled = both.scrolls;
+    step(30);
+    EXPECT_EQ(both.scrolls, settled);
 
     // Pausing stops the actions of the container's windows; resuming lets them go on.
     items[0]->runAction(engine::MoveBy::create(1.0f, engine::Point(100, 0)));
@@ -366,6 +426,9 @@ TEST_F(ScrollViewTest, UnusableValuesAreRefusedOnce) {
         view->setViewSize(engine::Size(-10, 300));
         view->setViewSize(engine::Size(NAN, 300));
         view->setScrollValue(0);
+        view->addNodeToContainer(items[0]);  // already in the list
+        EXPECT_EQ(log.count("already has a parent"), 1);
+        EXPECT_EQ(view->getContainer()->getChildrenCount(), 5u);
         view->setDirection(static_cast<en_SuperScrollview_Direction>(7));
         EXPECT_EQ(log.count("refused"), 3);
         EXPECT_EQ(log.count("taken as both axes"), 1);
