@@ -157,14 +157,15 @@ const LayoutElementSpec kElements[] = {
     {"labelex", LAYOUT_ATTRIBUTES(kLabelEx), true, false, nullptr},
     {"edit", LAYOUT_ATTRIBUTES(kEdit), true, false, nullptr},
     {"staticbitmap", LAYOUT_ATTRIBUTES(kStaticBitmap), true, false, buildStaticBitmapElement},
-    {"viewboxs", LAYOUT_ATTRIBUTES(kViewBoxs), true, false, nullptr},
     {"colorlabel", LAYOUT_ATTRIBUTES(kColorLabel), true, false, buildColorLabelElement},
     {"animate", LAYOUT_ATTRIBUTES(kAnimate), false, false, buildAnimateElement},
-    {"superscrollview", LAYOUT_ATTRIBUTES(kSuperScrollView), true, true, nullptr},
-    {"page", LAYOUT_ATTRIBUTES(kPage), true, true, nullptr},
     {"container", kNone, 0, true, true, buildContainerElement},
     {"progressbar", LAYOUT_ATTRIBUTES(kProgressBar), true, false, buildProgressbarElement},
     {"wradios", LAYOUT_ATTRIBUTES(kRadios), true, false, buildRadiosElement},
+    // Scrolling containers.
+    {"superscrollview", LAYOUT_ATTRIBUTES(kSuperScrollView), true, true, buildSuperScrollViewElement},
+    {"page", LAYOUT_ATTRIBUTES(kPage), true, true, buildPageElement},
+    {"viewboxs", LAYOUT_ATTRIBUTES(kViewBoxs), true, false, buildViewBoxsElement},
 };
 
 const LayoutElementSpec kStockSpec = {"(stock)", LAYOUT_ATTRIBUTES(kStock), false, false, nullptr};

@@ -109,3 +109,8 @@ engine::Node* buildRadiosElement(LayoutBuildContext& ctx);
 
 // `animate`: a CAnimateParser (GameClient/anim).
 engine::Node* buildAnimateElement(LayoutBuildContext& ctx);
+
+// Builders of the scrolling containers (GameClient/containers).
+engine::Node* buildSuperScrollViewElement(LayoutBuildContext& ctx);
+engine::Node* buildPageElement(LayoutBuildContext& ctx);
+engine::Node* buildViewBoxsElement(LayoutBuildContext& ctx);

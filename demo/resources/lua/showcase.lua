@@ -62,3 +62,37 @@ local title = LabelTTF:create("Velmora client core · 客户端演示", "Marker 
 title:setPosition(Point(640, 660))
 scene:addChild(title)
 print("showcase: screen " .. screen:getTag() .. " with " .. screen:getChildrenCount() .. " windows")
+
+-- Screen 901: the scrolling containers beside the showcase. Taps on the list's buttons and on the
+-- boxes of the grid at its end are printed, with the page the page view shows.
+do
+    local layout = CXmlParser:new()
+    assert(layout:LoadXmlFile("download/window.xml", TIXML_ENCODING_UTF8), "no layout file")
+    local element = layout:GetNodeByProp("id", "901")
+    local containers = XMainWnd:create()
+    desktop:addChild(containers)
+    g_WndSysHelper:CreateMainWndProperty(containers, element)
+    local node = element:FirstChildElement()
+    while node do
+        g_WndSysHelper:CreateXWindow(containers, node)
+        node = node:NextSiblingElement()
+    end
+    layout:delete()
+    containers:setTrans(true)  -- touches between its widgets reach screen 900
+
+    local list = tolua.cast(containers:FindWindowByID(1), "XSuperScrollView")
+    local pages = tolua.cast(containers:FindWindowByID(2), "XPage")
+    local grid = tolua.cast(list:FindWindowByID(50), "XViewBoxs")
+    list:gotoTop()
+    for id = 101, 120 do
+        list:FindWindowByID(id):registerScriptTapHandler(function()
+            print("showcase: item " .. (id - 100) .. " tapped")
+        end)
+    end
+    for tag = 0, 7 do
+        grid:getBox(tag):registerScriptTapHandler(function()
+            print("showcase: box " .. tag .. " tapped, page " .. pages:getCurrPage() .. " of " .. pages:getMaxPage())
+        end)
+    end
+    print("showcase: list " .. list:getContentSize().height .. " high, " .. pages:getMaxPage() .. " pages")
+end

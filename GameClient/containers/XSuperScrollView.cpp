@@ -1,0 +1,279 @@
+// XSuperScrollView: the drag, the fling with its decay and bounce, snapping and the programmatic
+// scrolling of the scroll view.
+#include "GameClient/containers/XSuperScrollView.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "GameClient/ui/ScopedRetain.h"
+#include "engine/base/Log.h"
+#include "engine/input/Touch.h"
+
+namespace {
+const char* const kTag = "XSuperScrollView";
+constexpr float kDecay = 0.95f;
+}  // namespace
+
+XSuperScrollView::XSuperScrollView() = default;
+
+XSuperScrollView::~XSuperScrollView() = default;
+
+XSuperScrollView* XSuperScrollView::create() {
+    auto* view = new XSuperScrollView();
+    if (!view->init()) {
+        delete view;
+        return nullptr;
+    }
+    view->autorelease();
+    return view;
+}
+
+XSuperScrollView* XSuperScrollView::create(const engine::Size& size, XWindow* container) {
+    auto* view = new XSuperScrollView();
+    if (!view->engine::Node::init() || !view->initWithViewSize(size, container)) {
+        delete view;
+        return nullptr;
+    }
+    view->autorelease();
+    return view;
+}
+
+void XSuperScrollView::setDirection(en_SuperScrollview_Direction direction) {
+    if (direction != en_SuperScrollview_Direction_H && direction != en_SuperScrollview_Direction_V &&
+        direction != en_SuperScrollview_Direction_Both) {
+        ENGINE_LOGW(kTag, "view %d: direction %d taken as both axes", getTag(), static_cast<int>(direction));
+        direction = en_SuperScrollview_Direction_Both;
+    }
+    m_eDirection = direction;
+}
+
+void XSuperScrollView::setScrollValue(int step) {
+    if (step < 1) {
+        ENGINE_LOGW(kTag, "view %d: scroll step %d refused", getTag(), step);
+        return;
+    }
+    m_nScrollValue = step;
+}
+
+void XSuperScrollView::__CallDidScroll(XScrollDelegateLink* delegate) {
+    static_cast<XSuperScrollViewDelegate*>(delegate)->scrollViewDidScroll(this);
+}
+
+void XSuperScrollView::__CallDidZoom(XScrollDelegateLink* delegate) {
+    static_cast<XSuperScrollViewDelegate*>(delegate)->scrollViewDidZoom(this);
+}
+
+bool XSuperScrollView::OnTouchBegan(engine::Touch* touch, engine::Event* event) {
+    if (!touch || !m_pContainer) return false;
+    ScopedRetain<XSuperScrollView> self(this);
+    if (isVisible() && m_bBroll) {
+        if (m_vTouches.size() > 2 || m_bTouchMoved || !__ScreenRect().containsPoint(touch->getLocation())) {
+            __ClearTouches();
+            return false;
+        }
+        __AddTouch(touch);
+        if (m_vTouches.size() == 1) {
+            m_tTouchPoint = convertTouchToNodeSpace(touch);
+            m_bTouchMoved = false;
+            m_bDragging = true;
+            m_tScrollDistance = engine::Point(0, 0);
+            m_fTouchLength = 0.0f;
+            m_fGestureTravel = 0.0f;
+            // The finger takes over from an animated move.
+            __StopAnimatedScroll();
+        } else if (m_vTouches.size() == 2) {
+            __BeginPinch();
+        }
+        m_bTouchActive = true;
+    }
+    if (!m_pContainer) return false;
+    ScopedRetain<XWindow> container(m_pContainer);
+    return container->OnTouchBegan(touch, event);
+}
+
+bool XSuperScrollView::OnTouchMove(engine::Touch* touch, engine::Event* event) {
+    if (!m_bTouchActive || !touch || !m_pContainer) return false;
+    ScopedRetain<XSuperScrollView> self(this);
+    if (isVisible()) {
+        const engine::Size& content = m_pContainer->getContentSize();
+        if ((m_eDirection == kDirectionH && content.width < m_tViewSize.width) ||
+            (m_eDirection == kDirectionV && content.height < m_tViewSize.height))
+            return XWindow::OnTouchMove(touch, event);
+        const engine::Size& own = engine::Node::getContentSize();
+        if (!engine::Rect(0, 0, own.width, own.height).containsPoint(convertTouchToNodeSpace(touch))) {
+            // The finger left the view: the gesture ends here for the view and what is inside.
+            OnTouchEnded(touch, event);
+            return false;
+        }
+        if (!__HasTouch(touch)) {
+            ScopedRetain<XWindow> container(m_pContainer);
+            container->OnTouchEnded(touch, event);
+            __ClearTouches();
+            return false;
+        }
+        if (m_vTouches.size() == 1 && m_bDragging) {
+            m_bTouchMoved = true;
+            const engine::Point newPoint = convertTouchToNodeSpace(m_vTouches[0]);
+            engine::Point move = newPoint - m_tTouchPoint;
+            m_tTouchPoint = newPoint;
+            if (__ScreenRect().containsPoint(m_vTouches[0]->getLocation())) {
+                if (m_eDirection == kDirectionH)
+                    move = std::fabs(move.x) > kDeadZone ? engine::Point(move.x, 0) : engine::Point(0, 0);
+                else if (m_eDirection == kDirectionV)
+                    move = std::fabs(move.y) > kDeadZone ? engine::Point(0, move.y) : engine::Point(0, 0);
+                m_fGestureTravel += std::fabs(move.x) + std::fabs(move.y);
+                const engine::Point moved = m_pContainer->getPosition() + move;
+                m_pContainer->setPosition(moved);
+                float newX = __Clamp(moved.x, m_tLowerBounceLimit.x, m_tUpperBounceLimit.x);
+                float newY = __Clamp(moved.y, m_tLowerBounceLimit.y, m_tUpperBounceLimit.y);
+                if (m_eDirection == kDirectionH) newY = 0;
+                if (m_eDirection == kDirectionV) newX = 0;
+                m_tScrollDistance = move - engine::Point(newX - moved.x, newY - moved.y);
+                setContentOffset(engine::Point(newX, newY), false);
+            }
+        } else if (m_vTouches.size() == 2 && !m_bDragging) {
+            __PinchMove();
+        }
+    }
+    if (!m_pContainer) return false;
+    ScopedRetain<XWindow> container(m_pContainer);
+    return container->OnTouchMove(touch, event);
+}
+
+bool XSuperScrollView::OnTouchEnded(engine::Touch* touch, engine::Event* event) {
+    m_bTouchActive = false;
+    if (!isVisible() || !touch) return false;
+    ScopedRetain<XSuperScrollView> self(this);
+    if (__HasTouch(touch)) {
+        if (m_vTouches.size() == 1 && m_bTouchMoved)
+            schedule(schedule_selector(XSuperScrollView::deaccelerateScrolling));
+        __RemoveTouch(touch);
+    }
+    if (m_vTouches.empty()) {
+        m_bDragging = false;
+        m_bTouchMoved = false;
+    }
+    return __PassRelease(touch, event);
+}
+
+bool XSuperScrollView::OnTouchCancelled(engine::Touch* touch, engine::Event* event) {
+    ScopedRetain<XSuperScrollView> self(this);
+    m_bTouchActive = false;
+    if (isVisible()) {
+        __RemoveTouch(touch);
+        if (m_vTouches.empty()) {
+            m_bDragging = false;
+            m_bTouchMoved = false;
+        }
+    }
+    // The windows inside were part of the gesture too.
+    if (m_pContainer) {
+        ScopedRetain<XWindow> container(m_pContainer);
+        container->OnTouchCancelled(touch, event);
+    }
+    return XWindow::OnTouchCancelled(touch, event);
+}
+
+void XSuperScrollView::__FinishFling() {
+    unschedule(schedule_selector(XSuperScrollView::deaccelerateScrolling));
+    // Without bounce the content never shows past its ends, not even for the animation back.
+    relocateContainer(m_bBounceable);
+}
+
+float XSuperScrollView::snapToStep(float p, int32_t step) {
+    if (step <= 1 || !std::isfinite(p) || std::fabs(p) > 1.0e9f) return p;
+    const auto whole = static_cast<int64_t>(p);
+    const int64_t r = std::llabs(whole % step);
+    if (r == 0) return static_cast<float>(whole);
+    if (r > step / 2) return static_cast<float>(whole - (step - r));
+    return static_cast<float>(whole + r);
+}
+
+void XSuperScrollView::deaccelerateScrolling(float) {
+    if (m_bDragging || !m_pContainer) {
+        unschedule(schedule_selector(XSuperScrollView::deaccelerateScrolling));
+        return;
+    }
+    ScopedRetain<XSuperScrollView> self(this);
+    const engine::Point moved = m_pContainer->getPosition() + m_tScrollDistance;
+    m_pContainer->setPosition(moved);
+    engine::Point lower, upper;
+    __FlingLimits(&lower, &upper);
+    float newX = __Clamp(moved.x, lower.x, upper.x);
+    float newY = __Clamp(moved.y, lower.y, upper.y);
+    const engine::Size& content = m_pContainer->getContentSize();
+    if (m_eDirection == kDirectionH) {
+        if (moved.x < -(content.width - m_tViewSize.width) || moved.x > 0) return __FinishFling();
+        newY = 0;
+    } else if (m_eDirection == kDirectionV) {
+        if (moved.y < -(content.height - m_tViewSize.height) || moved.y > 0) return __FinishFling();
+        newX = 0;
+    }
+    m_tScrollDistance = (m_tScrollDistance - engine::Point(newX - moved.x, newY - moved.y)) * kDecay;
+    setContentOffset(engine::Point(newX, newY), false);
+    if (!m_pContainer) return;
+    // A limit reached along a scroll axis ends the fling. The other axis is pinned to 0, which may
+    // equal its limit (always so without bounce), and must not end it.
+    const bool atX = m_eDirection != kDirectionV && (newX == upper.x || newX == lower.x);
+    const bool atY = m_eDirection != kDirectionH && (newY == upper.y || newY == lower.y);
+    if (atX || atY) return __FinishFling();
+    if (std::fabs(m_tScrollDistance.x) > 1 || std::fabs(m_tScrollDistance.y) > 1) return;
+    // The fling has died down.
+    const engine::Point at = m_pContainer->getPosition();
+    if (m_eDirection == kDirectionH) {
+        if (at.x < -(content.width - m_tViewSize.width) || at.x > 0) return __FinishFling();
+        unschedule(schedule_selector(XSuperScrollView::deaccelerateScrolling));
+        setContentOffset(engine::Point(snapToStep(at.x, m_nScrollValue), at.y), true);
+    } else if (m_eDirection == kDirectionV) {
+        if (at.y < -(content.height - m_tViewSize.height) || at.y > 0) return __FinishFling();
+        unschedule(schedule_selector(XSuperScrollView::deaccelerateScrolling));
+        setContentOffset(engine::Point(at.x, snapToStep(at.y, m_nScrollValue)), true);
+    } else {
+        // Both axes: a fling that has died down ends instead of ticking on every frame.
+        __FinishFling();
+    }
+}
+
+void XSuperScrollView::scrollWithSpeed(float v) {
+    if (!std::isfinite(v)) return;
+    m_tScrollDistance = m_eDirection == kDirectionH ? engine::Point(v, 0) : engine::Point(0, v);
+    schedule(schedule_selector(XSuperScrollView::deaccelerateScrolling));
+}
+
+void XSuperScrollView::nextCell(int n) {
+    if (m_bDragging || m_nScrollValue == 1 || !m_pContainer) return;
+    const engine::Point o = getContentOffset();
+    const float d = static_cast<float>(n) * static_cast<float>(m_nScrollValue);
+    if (m_eDirection == kDirectionH) {
+        if (o.x >= -1) return;
+        setContentOffset(engine::Point(o.x + d, o.y), true);
+    } else if (m_eDirection == kDirectionV) {
+        if (o.y >= -1) return;
+        setContentOffset(engine::Point(o.x, o.y + d), true);
+    }
+}
+
+void XSuperScrollView::backCell(int n) {
+    if (m_bDragging || m_nScrollValue == 1 || !m_pContainer) return;
+    const engine::Point o = getContentOffset();
+    const engine::Size& content = m_pContainer->getContentSize();
+    const float d = static_cast<float>(n) * static_cast<float>(m_nScrollValue);
+    if (m_eDirection == kDirectionH) {
+        if (o.x < 1 - (content.width - m_tViewSize.width)) return;
+        setContentOffset(engine::Point(o.x - d, o.y), true);
+    } else if (m_eDirection == kDirectionV) {
+        if (o.y < 5 - (content.height - m_tViewSize.height)) return;
+        setContentOffset(engine::Point(o.x, o.y - d), true);
+    }
+}
+
+void XSuperScrollView::gotoTop() {
+    if (!m_pContainer) return;
+    setContentOffset(engine::Point(0, m_tViewSize.height -
+                                          m_pContainer->getContentSize().height * m_pContainer->getScaleY()),
+                     false);
+}
+
+void XSuperScrollView::gotoBottom() {
+    setContentOffset(engine::Point(0, 0), false);
+}
