@@ -137,7 +137,6 @@ int checkLayout(const HostOptions& options) {
     return check(options.checkLayout.c_str(), options.resources.c_str());
 }
 
-
 }  // namespace
 
 int main(int argc, char** argv) {

@@ -1,8 +1,9 @@
 // Hands the generated client package to the Lua engine.
 #include "GameClient/binding/ClientBinding.h"
 
-#include <lua.hpp>
 #include <tolua++.h>
+
+#include <lua.hpp>
 
 #include "engine/script/LuaEngine.h"
 

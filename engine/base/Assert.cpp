@@ -16,7 +16,9 @@ void assertFailed(const char* file, const char* function, int line) {
     logPrint(LogPriority::Error, kAssertTag, "%s function:%s line:%d", file, function, line);
 }
 
-void setScriptAssertHook(ScriptAssertHook hook) { s_scriptAssertHook.store(hook); }
+void setScriptAssertHook(ScriptAssertHook hook) {
+    s_scriptAssertHook.store(hook);
+}
 
 bool scriptAssert(const char* message, const char* file, const char* function, int line) {
     ScriptAssertHook hook = s_scriptAssertHook.load();

@@ -11,7 +11,9 @@ AutoreleasePool& AutoreleasePool::instance() {
     return pool;
 }
 
-void AutoreleasePool::add(Ref* object) { m_pending.push_back(object); }
+void AutoreleasePool::add(Ref* object) {
+    m_pending.push_back(object);
+}
 
 void AutoreleasePool::drain() {
     // Swap first: releasing may destroy objects whose destructors autorelease others.

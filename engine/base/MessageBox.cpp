@@ -22,10 +22,16 @@ void showMessageBox(const char* message, const char* title) {
     if (presenter()) presenter()(message, title);
 }
 
-const std::vector<MessageBoxRecord>& shownMessageBoxes() { return records(); }
+const std::vector<MessageBoxRecord>& shownMessageBoxes() {
+    return records();
+}
 
-void clearShownMessageBoxes() { records().clear(); }
+void clearShownMessageBoxes() {
+    records().clear();
+}
 
-void setMessageBoxPresenter(std::function<void(const char*, const char*)> p) { presenter() = std::move(p); }
+void setMessageBoxPresenter(std::function<void(const char*, const char*)> p) {
+    presenter() = std::move(p);
+}
 
 }  // namespace engine

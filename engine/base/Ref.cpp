@@ -36,8 +36,12 @@ Ref* Ref::autorelease() {
     return this;
 }
 
-void Ref::setDestroyObserver(DestroyObserver observer) { s_destroyObserver = observer; }
+void Ref::setDestroyObserver(DestroyObserver observer) {
+    s_destroyObserver = observer;
+}
 
-int64_t Ref::liveCount() { return s_liveCount.load(std::memory_order_relaxed); }
+int64_t Ref::liveCount() {
+    return s_liveCount.load(std::memory_order_relaxed);
+}
 
 }  // namespace engine

@@ -234,7 +234,8 @@ namespace {
 
 TEST_F(HostRun, CheckLayoutPrintsEveryProblemAndExitsNonZeroOnlyWhenThereIsOne) {
     const std::string ui = std::string(testing_paths::dataDir()) + "/ui";
-    RunResult bad = runRaw({GAME_HOST_BINARY, "--check-layout", ui + "/malformed/problems.xml", "--resources", ui});
+    RunResult bad =
+        runRaw({GAME_HOST_BINARY, "--check-layout", ui + "/malformed/problems.xml", "--resources", ui});
     EXPECT_EQ(bad.status, 1) << bad.err;
     // One "FILE:LINE: message" line per problem, naming the element's line.
     EXPECT_NE(bad.out.find("problems.xml:9: unknown element <widget id=6>"), std::string::npos) << bad.out;

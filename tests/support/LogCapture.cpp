@@ -15,14 +15,18 @@ LogCapture::LogCapture() {
     });
 }
 
-LogCapture::~LogCapture() { engine::setLogCapture(nullptr); }
+LogCapture::~LogCapture() {
+    engine::setLogCapture(nullptr);
+}
 
 std::vector<CapturedLine> LogCapture::lines() const {
     std::lock_guard<std::mutex> lock(s_linesMutex);
     return s_lines;
 }
 
-bool LogCapture::contains(const std::string& fragment) const { return count(fragment) > 0; }
+bool LogCapture::contains(const std::string& fragment) const {
+    return count(fragment) > 0;
+}
 
 int LogCapture::count(const std::string& fragment) const {
     std::lock_guard<std::mutex> lock(s_linesMutex);

@@ -305,7 +305,9 @@ TEST_F(BuilderTest, UnknownIdsAndMissingPieces) {
     EXPECT_EQ(manager.CreateWnd(900), nullptr);
     EXPECT_EQ(log.count("unknown window id is 900"), 1);
     // "create window" in GBK, then the id.
-    EXPECT_TRUE(log.contains("\xB4\xB4\xBD\xA8\xB4\xB0\xBF\xDA" "900"));
+    EXPECT_TRUE(
+        log.contains("\xB4\xB4\xBD\xA8\xB4\xB0\xBF\xDA"
+                     "900"));
     EXPECT_EQ(manager.CreateWnd(812), nullptr);  // a native screen without an element
     EXPECT_EQ(desktop->getChildrenCount(), 0u);
     EXPECT_TRUE(manager.Create());

@@ -156,9 +156,10 @@ TEST_F(WindowScriptTest, HandlersMayCloseTheirScreenWhileTheyRun) {
     RecordingWindow* inner = RecordingWindow::create(panel, 2, engine::Rect(0, 0, 100, 100));
     expose(screen, "XMainWnd", "screen");
     expose(panel, "XWindow", "panel");
-    ASSERT_TRUE(lua->run("screen:registerScriptTouchHandler(function(event) "
-                         "  if event == 'moved' then screen:unregisterScriptTouchHandler() end end) "
-                         "panel:registerScriptTapHandler(function() screen:removeFromParentAndCleanup(true) end)"));
+    ASSERT_TRUE(
+        lua->run("screen:registerScriptTouchHandler(function(event) "
+                 "  if event == 'moved' then screen:unregisterScriptTouchHandler() end end) "
+                 "panel:registerScriptTapHandler(function() screen:removeFromParentAndCleanup(true) end)"));
     EXPECT_TRUE(desktop->touchBegan(at(50, 50), nullptr));
     desktop->touchMoved(at(50, 50), nullptr);  // the touch handler unregisters itself while it runs
     EXPECT_EQ(screen->getScriptTouchHandlerEntry(), nullptr);
