@@ -51,7 +51,7 @@ CSocketManager::~CSocketManager() {
     __StopReceiveThread();
     m_Socket.CloseDescriptor();
     std::lock_guard<std::mutex> lock(m_mutex);
-    for (CNetData* packet : m_listNetData) delete packet;
+    for (CNetData* packet : m_listNetData) CNetData::Release(packet);
     m_listNetData.clear();
     delete[] m_pRecvBuf;
 }
@@ -175,9 +175,13 @@ void CSocketManager::__ReceiveLoop(int fd, unsigned serial) {
     std::unique_ptr<char[]> buffer(new char[kRecvBufferSize]());
     char* buf = buffer.get();
     ODSocket socket(fd);
-    int have = 0;                  // bytes held at the front of the buffer
-    int skipping = 0;              // bytes still to drop of a packet too large to hold
-    std::vector<CNetData*> batch;  // packets cut from the current read, oldest first
+    int have = 0;      // bytes held at the front of the buffer
+    int skipping = 0;  // bytes still to drop of a packet too large to hold
+    struct Accepted {
+        int offset, length;
+    };
+    std::vector<Accepted> cuts;     // accepted packets of the current read
+    std::vector<CNetData*> queued;  // the same, copied, oldest first
     for (;;) {
         if (!IsConnect()) {
             ENGINE_LOGI(kTag, "m_bConnected == FALSE pthead break");
@@ -193,6 +197,7 @@ void CSocketManager::__ReceiveLoop(int fd, unsigned serial) {
         }
         have += n;
         int offset = 0;
+        int bytes = 0;
         for (;;) {
             if (skipping > 0) {
                 int take = std::min(skipping, have - offset);
@@ -213,10 +218,19 @@ void CSocketManager::__ReceiveLoop(int fd, unsigned serial) {
             ENGINE_LOGD(kTag, "socket read packet: %d %d %d %d",
                         cut.length > 2 ? static_cast<unsigned char>(p[2]) : 0,
                         cut.length > 3 ? static_cast<unsigned char>(p[3]) : 0, cut.length, cut.span);
-            __QueuePacket(p, cut.length, &batch);
+            if (__CheckPacket(p, cut.length)) {
+                cuts.push_back({offset, cut.length});
+                bytes += cut.length;
+            }
             offset += cut.span;
         }
-        __Enqueue(&batch);
+        if (!cuts.empty() && m_pClientSocketSink.load()) {
+            // One allocation for every packet of the read.
+            CNetData::Batch batch(static_cast<int>(cuts.size()), bytes);
+            for (const Accepted& cut : cuts) queued.push_back(batch.Add(buf + cut.offset, cut.length));
+            __Enqueue(&queued);
+        }
+        cuts.clear();
         if (offset > 0) {
             std::memmove(buf, buf + offset, have - offset);
             have -= offset;
@@ -226,13 +240,15 @@ void CSocketManager::__ReceiveLoop(int fd, unsigned serial) {
 }
 
 bool CSocketManager::__ProcFullPackage(const char* buf, unsigned short len) {
-    std::vector<CNetData*> one;
-    bool accepted = __QueuePacket(buf, len, &one);
-    __Enqueue(&one);
-    return accepted;
+    if (!__CheckPacket(buf, len)) return false;
+    if (m_pClientSocketSink.load()) {
+        std::vector<CNetData*> one(1, CNetData::Create(buf, len));
+        __Enqueue(&one);
+    }
+    return true;
 }
 
-bool CSocketManager::__QueuePacket(const char* buf, int len, std::vector<CNetData*>* batch) {
+bool CSocketManager::__CheckPacket(const char* buf, int len) {
     if (len <= 2) {
         ENGINE_LOGW(kTag, "CSingleRecver::ProcFullPackage wCmdLen小于sizeof(WORD)!\n");
         return false;
@@ -241,7 +257,6 @@ bool CSocketManager::__QueuePacket(const char* buf, int len, std::vector<CNetDat
         ENGINE_LOGE(kTag, "error => wCmdLen > MAX_RECVBUF_LEN + sizeof(WORD)");
         return false;
     }
-    if (m_pClientSocketSink.load()) batch->push_back(CNetData::Create(buf, len));
     return true;
 }
 
@@ -275,7 +290,7 @@ void CSocketManager::update(float dt) {
         packet = m_listNetData.back();
         m_listNetData.pop_back();
     }
-    std::unique_ptr<CNetData> owned(packet);
+    std::unique_ptr<CNetData, void (*)(CNetData*)> owned(packet, &CNetData::Release);
     ENGINE_LOGD(kTag, "in CSocketManager::update function");
     g_dataArchive.Init(packet->Buffer(), packet->Length());
     // Packets are at least 3 bytes and CNetData keeps a zero byte after them: bytes 2 and 3 exist.

@@ -70,10 +70,9 @@ public:
 private:
     // The receive thread's loop over descriptor `fd`.
     void __ReceiveLoop(int fd, unsigned serial);
-    // Checks one complete packet like __ProcFullPackage and, when a sink is set, adds a copy to
-    // the end of `batch` (oldest first; not yet to the shared list).
-    bool __QueuePacket(const char* buf, int len, std::vector<CNetData*>* batch);
-    // Moves `batch` to the shared list under one lock, the newest packet to the front.
+    // Checks one complete packet like __ProcFullPackage (logging a refusal).
+    static bool __CheckPacket(const char* buf, int len);
+    // Moves `batch` (oldest first) to the shared list under one lock, the newest to the front.
     void __Enqueue(std::vector<CNetData*>* batch);
     // Grows the reassembly buffer to hold `bytes` (plus a zero byte), keeping what it holds.
     void __ReservePending(int bytes);

@@ -1,5 +1,6 @@
-// Cutting the incoming byte stream into packets: the one reading of the length word, shared by
-// the receive thread and the stream reassembly (OnRecv), and fuzzed on its own.
+// Cutting the incoming byte stream into packets: the one reading of the length word (unsigned
+// 16-bit big-endian, counting itself), shared by the receive thread and the stream reassembly
+// (OnRecv), and fuzzed on its own.
 #pragma once
 
 // What the bytes at a packet boundary hold.
@@ -23,5 +24,11 @@ const int kLargestPacket = MAX_RECVBUF_LEN + 2;
 // Looks at the `len` bytes at `data`, which start at a packet boundary. A length word above
 // kLargestPacket gives kTooLarge however many of its bytes are there; packets of 2 bytes or fewer
 // come out as kPacket for the caller to refuse. Reads only the first two bytes; `data` may be null
-// when `len` is 0.
-PacketCut CutPacket(const char* data, int len);
+// when `len` is 0. Inline: the receive thread calls it once per packet.
+inline PacketCut CutPacket(const char* data, int len) {
+    if (len < 2 || !data) return {PacketCut::kNeedMore, 0, 2};
+    int length = static_cast<unsigned char>(data[0]) << 8 | static_cast<unsigned char>(data[1]);
+    int span = length > 2 ? length : 2;
+    if (length > kLargestPacket) return {PacketCut::kTooLarge, length, span};
+    return {len < span ? PacketCut::kNeedMore : PacketCut::kPacket, length, span};
+}

@@ -43,24 +43,35 @@ TEST(PacketCutTest, LengthWordDecidesTheCut) {
     EXPECT_EQ(CutPacket(nullptr, 5).status, PacketCut::kNeedMore);
 }
 
-TEST(PacketCutTest, ReceivedPacketOwnsItsBytesWhicheverWayItWasMade) {
-    const char bytes[] = {0x00, 0x05, 0x12, 0x34, 0x56};
-    std::unique_ptr<CNetData> inPlace(CNetData::Create(bytes, 5));
-    ASSERT_EQ(inPlace->Length(), 5);
-    EXPECT_EQ(std::memcmp(inPlace->Buffer(), bytes, 5), 0);
-    EXPECT_EQ(inPlace->Buffer()[5], 0);
+TEST(PacketCutTest, PacketsOfOneReadShareOneAllocationUntilTheLastIsReleased) {
+    const char bytes[] = {0x00, 0x05, 0x12, 0x34, 0x56, 0x00, 0x03, 0x07};
+    std::vector<CNetData*> packets;
+    {
+        CNetData::Batch batch(3, 5 + 3 + 0);
+        packets.push_back(batch.Add(bytes, 5));
+        packets.push_back(batch.Add(bytes + 5, 3));
+        packets.push_back(batch.Add(nullptr, 0));
+        EXPECT_EQ(batch.Add(bytes, 1), nullptr);  // beyond the room asked for
+    }  // the batch goes first: the packets keep the allocation alive
+    ASSERT_EQ(packets[0]->Length(), 5);
+    EXPECT_EQ(std::memcmp(packets[0]->Buffer(), bytes, 5), 0);
+    EXPECT_EQ(packets[0]->Buffer()[5], 0);
+    ASSERT_EQ(packets[1]->Length(), 3);
+    EXPECT_EQ(std::memcmp(packets[1]->Buffer(), bytes + 5, 3), 0);
+    EXPECT_EQ(packets[1]->Buffer()[3], 0);
+    EXPECT_EQ(packets[2]->Length(), 0);
 
-    // Copies in both directions, and assignment over an in-place buffer, free what they own.
-    CNetData copied(*inPlace);
-    EXPECT_EQ(std::memcmp(copied.Buffer(), bytes, 5), 0);
-    CNetData other("ab", 2);
-    *inPlace = other;
-    EXPECT_EQ(inPlace->Length(), 2);
-    EXPECT_STREQ(inPlace->Buffer(), "ab");
-    copied = *inPlace;
-    EXPECT_STREQ(copied.Buffer(), "ab");
+    // A copy owns its bytes; assigning over a packet of the batch keeps the batch intact.
+    CNetData copied(*packets[1]);
+    *packets[0] = CNetData("ab", 2);
+    EXPECT_STREQ(packets[0]->Buffer(), "ab");
+    CNetData::Release(packets[1]);
+    CNetData::Release(packets[0]);
+    EXPECT_EQ(std::memcmp(copied.Buffer(), bytes + 5, 3), 0);
+    CNetData::Release(packets[2]);  // the last one frees the allocation (the sanitizer sees a leak otherwise)
 
-    std::unique_ptr<CNetData> empty(CNetData::Create(nullptr, -4));
-    EXPECT_EQ(empty->Length(), 0);
-    EXPECT_EQ(empty->Buffer()[0], 0);
+    CNetData* lone = CNetData::Create(bytes, 2);
+    EXPECT_EQ(std::memcmp(lone->Buffer(), bytes, 2), 0);
+    CNetData::Release(lone);
+    CNetData::Release(new CNetData(4));
 }
