@@ -11,9 +11,9 @@
 #include "GameClient/ui/CWndSysHelper.h"
 #include "GameClient/ui/LayoutValidator.h"
 #include "GameClient/ui/LayoutValues.h"
-#include "GameClient/ui/ScopedRetain.h"
 #include "GameClient/ui/XDesktop.h"
 #include "engine/base/Log.h"
+#include "engine/base/RefPtr.h"
 #include "engine/input/Touch.h"
 #include "engine/platform/Director.h"
 #include "engine/resources/FileUtils.h"
@@ -144,20 +144,20 @@ int XGeneralWindow::GetWindowType() {
 void XGeneralWindow::OnActivate(int on) {}
 
 bool XGeneralWindow::OnTouchBegan(engine::Touch* touch, engine::Event* event) {
-    ScopedRetain<XGeneralWindow> self(this);
+    engine::RefPtr<XGeneralWindow> self(this);
     const engine::Point location = engine::Director::instance().convertToGL(touch->getLocationInView());
     SetActiveWindow(GetChildWindowFromPoint(location));
     if (!m_pActiveWindow) return false;
-    ScopedRetain<XWindow> active(m_pActiveWindow);
+    engine::RefPtr<XWindow> active(m_pActiveWindow);
     return active->OnTouchBegan(touch, event);
 }
 
 bool XGeneralWindow::OnTouchMove(engine::Touch* touch, engine::Event* event) {
-    ScopedRetain<XGeneralWindow> self(this);
+    engine::RefPtr<XGeneralWindow> self(this);
     const engine::Point location = engine::Director::instance().convertToGL(touch->getLocationInView());
     XWindow* under = GetChildWindowFromPoint(location);
     if (!m_pActiveWindow) return false;
-    ScopedRetain<XWindow> active(m_pActiveWindow);
+    engine::RefPtr<XWindow> active(m_pActiveWindow);
     active->OnTouchMove(touch, event);
     if (under != active.get() && m_pActiveWindow == active.get()) m_pActiveWindow = nullptr;
     return false;
@@ -165,13 +165,13 @@ bool XGeneralWindow::OnTouchMove(engine::Touch* touch, engine::Event* event) {
 
 bool XGeneralWindow::OnTouchEnded(engine::Touch* touch, engine::Event* event) {
     if (!m_pActiveWindow) return false;
-    ScopedRetain<XWindow> active(m_pActiveWindow);
+    engine::RefPtr<XWindow> active(m_pActiveWindow);
     return active->OnTouchEnded(touch, event);
 }
 
 bool XGeneralWindow::OnTouchCancelled(engine::Touch* touch, engine::Event* event) {
     if (!m_pActiveWindow) return false;
-    ScopedRetain<XWindow> active(m_pActiveWindow);
+    engine::RefPtr<XWindow> active(m_pActiveWindow);
     return active->OnTouchCancelled(touch, event);
 }
 

@@ -8,6 +8,7 @@
 
 #include "engine/actions/Action.h"
 #include "engine/base/Log.h"
+#include "engine/base/RefPtr.h"
 #include "engine/scene/Node.h"
 
 namespace engine {
@@ -84,15 +85,10 @@ void ActionManager::removeAllActionsFromTarget(Node* target) {
     TargetActions* entry = find(target);
     if (!entry) return;
     // Stop first (an action's stop() must still see its target), then release.
-    std::vector<Action*> actions = entry->actions;
-    for (Action* a : actions) {
-        if (a) a->retain();
-    }
+    std::vector<RefPtr<Action>> actions(entry->actions.begin(), entry->actions.end());
     for (size_t i = entry->actions.size(); i-- > 0;) removeAt(entry, i);
-    for (Action* a : actions) {
-        if (!a) continue;
-        if (a->getTarget()) a->stop();
-        a->release();
+    for (const RefPtr<Action>& a : actions) {
+        if (a && a->getTarget()) a->stop();
     }
     dropTarget(entry);
 }
@@ -119,10 +115,9 @@ void ActionManager::removeAction(Action* action) {
     if (!entry) return;
     auto it = std::find(entry->actions.begin(), entry->actions.end(), action);
     if (it == entry->actions.end()) return;
-    action->retain();
+    RefPtr<Action> keep(action);
     removeAt(entry, static_cast<size_t>(it - entry->actions.begin()));
     if (action->getTarget()) action->stop();
-    action->release();
     if (std::none_of(entry->actions.begin(), entry->actions.end(), [](Action* a) { return a != nullptr; })) {
         dropTarget(entry);
     }
@@ -179,14 +174,13 @@ void ActionManager::update(float dt) {
             Action* action = entry->actions[j];
             if (!action) continue;
             if (entry->removed || entry->paused) break;
-            action->retain();
+            RefPtr<Action> keep(action);
             action->step(dt);
             // The step may have removed the action (and moved nothing: slots are only nulled now).
             if (j < entry->actions.size() && entry->actions[j] == action && action->isDone()) {
                 action->stop();
                 removeAt(entry, j);
             }
-            action->release();
         }
         if (!entry->removed && std::none_of(entry->actions.begin(), entry->actions.end(),
                                             [](Action* a) { return a != nullptr; })) {
