@@ -14,7 +14,7 @@
 CDataArchive g_dataArchive;
 
 namespace {
-const char* const kTag = "archive";
+const char* const kTag = "net";
 
 // The probe runs once; the result cannot change while the program runs.
 bool probeBigEndian() {

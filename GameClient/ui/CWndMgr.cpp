@@ -13,7 +13,7 @@
 #include "engine/base/RefPtr.h"
 
 namespace {
-const char* const kTag = "CWndMgr";
+const char* const kTag = "ui";
 
 struct NativeScreen {
     unsigned int id;

@@ -22,7 +22,7 @@
 CWndSysHelper g_WndSysHelper;
 
 namespace {
-const char* const kTag = "CWndSysHelper";
+const char* const kTag = "ui";
 
 // The rectangle of `element`'s "rect", or (0, 0) and the background's texture size.
 engine::Rect windowRect(XWindow* window, TiXmlElement* element) {

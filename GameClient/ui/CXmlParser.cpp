@@ -10,7 +10,7 @@
 #include "engine/resources/XmlText.h"
 
 namespace {
-const char* const kTag = "CXmlParser";
+const char* const kTag = "ui";
 
 TiXmlEncoding toEncoding(int encoding) {
     switch (encoding) {

@@ -15,7 +15,7 @@
 #include "engine/platform/Director.h"
 
 namespace {
-const char* const kTag = "XDesktop";
+const char* const kTag = "ui";
 // The design space every screen is laid out in.
 constexpr float kDesignWidth = 1280.0f;
 constexpr float kDesignHeight = 720.0f;

@@ -22,7 +22,7 @@
 #include "engine/scene/Sprite.h"
 
 namespace {
-const char* const kTag = "XGeneralWindow";
+const char* const kTag = "ui";
 
 int truncated(float v) {
     return LayoutValues::truncate(v);

@@ -15,7 +15,7 @@
 #include "engine/resources/TextureCache.h"
 
 namespace {
-const char* const kTag = "XMainWnd";
+const char* const kTag = "ui";
 }  // namespace
 
 XMainWnd::XMainWnd() {

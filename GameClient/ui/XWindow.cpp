@@ -13,7 +13,7 @@
 #include "engine/script/ScriptSupport.h"
 
 namespace {
-const char* const kTag = "XWindow";
+const char* const kTag = "ui";
 }  // namespace
 
 XWindow::XWindow() = default;

@@ -13,7 +13,7 @@
 
 namespace engine {
 namespace {
-const char* const kTag = "ActionManager";
+const char* const kTag = "actions";
 // Dead cells tolerated outside an update before a compaction.
 constexpr size_t kCompactAbove = 64;
 }  // namespace

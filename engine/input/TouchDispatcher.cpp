@@ -13,7 +13,7 @@
 
 namespace engine {
 namespace {
-const char* const kTag = "TouchDispatcher";
+const char* const kTag = "input";
 }
 
 bool TouchDispatcher::servedBefore(const TouchHandler& a, const TouchHandler& b) {

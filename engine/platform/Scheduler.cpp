@@ -12,7 +12,7 @@
 
 namespace engine {
 namespace {
-const char* const kTag = "Scheduler";
+const char* const kTag = "platform";
 // Accumulated float deltas may fall a hair short of an interval they exactly add up to.
 constexpr double kTimeEpsilon = 1e-6;
 // Dead cells tolerated outside an update before a compaction.

@@ -11,7 +11,7 @@
 
 namespace engine {
 namespace {
-const char* kTag = "animation";
+const char* kTag = "resources";
 }
 
 AnimationCache& AnimationCache::instance() {

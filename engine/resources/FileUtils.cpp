@@ -13,7 +13,7 @@
 
 namespace engine {
 namespace {
-const char* const kTag = "FileUtils";
+const char* const kTag = "resources";
 
 std::string withTrailingSlash(const std::string& path) {
     if (path.empty() || path.back() == '/') return path;

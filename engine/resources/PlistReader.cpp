@@ -13,7 +13,7 @@
 
 namespace engine {
 namespace {
-const char* kTag = "plist";
+const char* kTag = "resources";
 
 bool readFile(const std::string& path, std::string* out) {
     FILE* f = std::fopen(path.c_str(), "rb");

@@ -12,7 +12,7 @@
 
 namespace engine {
 namespace {
-const char* kTag = "texture";
+const char* kTag = "resources";
 
 bool readFile(const std::string& path, std::vector<uint8_t>* out) {
     FILE* f = std::fopen(path.c_str(), "rb");

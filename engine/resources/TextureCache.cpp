@@ -20,14 +20,14 @@ std::string TextureCache::keyFor(const std::string& path) {
 
 Texture2D* TextureCache::addImage(const std::string& path) {
     if (path.empty()) {
-        ENGINE_LOGE("texture", "no image file given");
+        ENGINE_LOGE("resources", "no image file given");
         return nullptr;
     }
     std::string key = keyFor(path);
     auto it = m_textures.find(key);
     if (it != m_textures.end()) return it->second;
     if (!FileUtils::instance().isFileExist(key)) {
-        ENGINE_LOGE("texture", "image \"%s\" not found", path.c_str());
+        ENGINE_LOGE("resources", "image \"%s\" not found", path.c_str());
         return nullptr;
     }
     Texture2D* texture = new Texture2D();

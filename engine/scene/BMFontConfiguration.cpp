@@ -8,7 +8,7 @@
 
 namespace engine {
 namespace {
-const char* kTag = "bmfont";
+const char* kTag = "scene";
 constexpr long kMaxCoordinate = 1 << 20;
 
 std::map<std::string, BMFontConfiguration*>& cache() {

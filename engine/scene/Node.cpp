@@ -16,7 +16,7 @@
 
 namespace engine {
 namespace {
-const char* const kTag = "Node";
+const char* const kTag = "scene";
 uint64_t s_globalOrderOfArrival = 1;
 
 // Runs `fn` on a snapshot of the children (each retained), so children may be added or removed by

@@ -10,7 +10,7 @@
 
 namespace engine {
 namespace {
-const char* kTag = "font";
+const char* kTag = "text";
 
 // Sizes are opened at 18 dpi with four times the point size: FreeType then renders
 // ptsize * 18 / 72 = size pixels, so quarter points survive.

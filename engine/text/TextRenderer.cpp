@@ -178,13 +178,13 @@ SDL_Surface* TextRenderer::render(const std::string& text, const TextStyle& styl
     int h = static_cast<int>(std::ceil(metrics.blockSize.height));
     if (w <= 0 || h <= 0) return nullptr;
     if (w > Texture2D::kMaxSide || h > Texture2D::kMaxSide) {
-        ENGINE_LOGW("font", "text block %dx%d cut to %d", w, h, Texture2D::kMaxSide);
+        ENGINE_LOGW("text", "text block %dx%d cut to %d", w, h, Texture2D::kMaxSide);
         w = std::min(w, Texture2D::kMaxSide);
         h = std::min(h, Texture2D::kMaxSide);
     }
     SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
     if (!target) {
-        ENGINE_LOGE("font", "cannot create a %dx%d text surface: %s", w, h, SDL_GetError());
+        ENGINE_LOGE("text", "cannot create a %dx%d text surface: %s", w, h, SDL_GetError());
         return nullptr;
     }
     // Transparent white: edges of glyphs stay white when the texture is filtered.

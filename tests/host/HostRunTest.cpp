@@ -112,7 +112,7 @@ TEST_F(HostRun, HeadlessFramesWriteAValidPngAndExitZero) {
     EXPECT_EQ(r.status, 0) << r.err;
     expectCleanRun(r);
     // The library's log arrives in the Android log's form, JNI_OnLoad included.
-    EXPECT_NE(r.err.find("D/JniHelper: Java VM set"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("D/jni: Java VM set"), std::string::npos) << r.err;
 
     std::string png = readFile(path("shot.png"));
     ASSERT_GE(png.size(), 8u) << r.err;
