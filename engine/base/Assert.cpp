@@ -1,3 +1,4 @@
+// The assertion log line: where it failed, at error priority, and the program goes on.
 #include "engine/base/Assert.h"
 
 #include <atomic>

@@ -1,3 +1,4 @@
+// The pool's pending releases, dropped in one pass when the director drains it.
 #include "engine/base/AutoreleasePool.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Reference counts, the live-object count and the destroy observer.
 #include "engine/base/Ref.h"
 
 #include <atomic>

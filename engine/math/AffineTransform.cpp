@@ -1,3 +1,4 @@
+// Composition, inversion and application of 2D affine transforms.
 #include "engine/math/AffineTransform.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The animation cache: named animations, and animations read from property-list files.
 #include "engine/resources/AnimationCache.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The XML property-list reader: elements to PlistValue trees, with a log line per fault.
 #include "engine/resources/PlistReader.h"
 
 #include <tinyxml.h>

@@ -1,3 +1,4 @@
+// The sprite-frame cache: reading sprite-sheet plists into named frames.
 #include "engine/resources/SpriteFrameCache.h"
 
 #include <cctype>

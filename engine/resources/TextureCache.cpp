@@ -1,3 +1,4 @@
+// The texture cache: image files resolved, loaded once and shared by full path.
 #include "engine/resources/TextureCache.h"
 
 #include "engine/base/Log.h"

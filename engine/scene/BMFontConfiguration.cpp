@@ -1,3 +1,4 @@
+// Reading AngelCode BMFont text files into glyph, kerning and page tables, cached per file.
 #include "engine/scene/BMFontConfiguration.h"
 
 #include <cerrno>

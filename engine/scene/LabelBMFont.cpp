@@ -1,3 +1,4 @@
+// Bitmap-font labels: one sprite per glyph, laid out from the font's tables.
 #include "engine/scene/LabelBMFont.h"
 
 #include <algorithm>

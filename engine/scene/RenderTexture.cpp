@@ -1,3 +1,4 @@
+// Render textures: begin/end redirect drawing into the texture through the renderer.
 #include "engine/scene/RenderTexture.h"
 
 #include <SDL.h>

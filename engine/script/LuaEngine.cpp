@@ -109,10 +109,6 @@ LuaEngine* LuaEngine::instance() {
     return s_instance;
 }
 
-bool LuaEngine::hasInstance() {
-    return s_instance != nullptr;
-}
-
 void LuaEngine::destroyInstance() {
     if (!s_instance) return;
     ScriptEngineManager& manager = ScriptEngineManager::instance();

@@ -1,3 +1,4 @@
+// Font files resolved through the search paths and kept open per file and size.
 #include "engine/text/FontCache.h"
 
 #include <SDL_ttf.h>

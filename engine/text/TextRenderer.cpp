@@ -1,3 +1,4 @@
+// Text measurement, line breaking and rendering into RGBA surfaces with SDL_ttf.
 #include "engine/text/TextRenderer.h"
 
 #include <SDL.h>

@@ -1,3 +1,4 @@
+// The engine log: long lines, the minimum priority, assertions and the message box.
 #include <gtest/gtest.h>
 
 #include "engine/base/Assert.h"

@@ -1,3 +1,4 @@
+// Rectangles and affine transforms.
 #include <gtest/gtest.h>
 
 #include <cmath>

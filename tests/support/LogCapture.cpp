@@ -1,3 +1,4 @@
+// Log capture: the engine log sink swapped for a recording one while the object lives.
 #include "support/LogCapture.h"
 
 #include <mutex>
