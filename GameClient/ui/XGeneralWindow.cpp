@@ -217,11 +217,9 @@ int64_t XGeneralWindow::CountBackgroundTiles(const engine::Size& window, const e
 }
 
 bool XGeneralWindow::BackGroundSlicer() {
-    // A missing file is tested first, so it costs one log line, not the texture cache's as well.
-    engine::Texture2D* texture =
-        !m_strImageFile.empty() && engine::FileUtils::instance().isFileExist(m_strImageFile)
-            ? engine::TextureCache::instance().addImage(m_strImageFile)
-            : nullptr;
+    // Quietly: the line below is the one about this image.
+    engine::LoadResult result;
+    engine::Texture2D* texture = engine::TextureCache::instance().addImage(m_strImageFile, &result);
     if (!texture) {
         engine::logPrint(engine::LogPriority::Error, kTag, "window %d: image \"%s\" does not load", getTag(),
                          m_strImageFile.c_str());
