@@ -128,7 +128,7 @@ private:
     // only once the list is consistent (their destructors may come back to it); what they do
     // meanwhile is taken up by the next round.
     void settle() {
-        for (;;) {
+        while (!m_held.empty() || m_dead > 0 || m_reorder || !m_releases.empty()) {
             std::vector<Cell> gone;
             ++m_depth;
             std::vector<Cell> held;
@@ -144,17 +144,24 @@ private:
                 std::stable_sort(m_cells.begin(), m_cells.end(),
                                  [this](const Cell& a, const Cell& b) { return m_order(*a, *b); });
             }
-            auto split = std::stable_partition(m_cells.begin(), m_cells.end(),
-                                               [](const Cell& c) { return !c->isRemoved(); });
-            for (auto it = split; it != m_cells.end(); ++it) gone.push_back(std::move(*it));
-            m_cells.erase(split, m_cells.end());
+            if (m_dead > gone.size()) {
+                size_t kept = 0;
+                for (size_t i = 0; i < m_cells.size(); ++i) {
+                    if (m_cells[i]->isRemoved())
+                        gone.push_back(std::move(m_cells[i]));
+                    else if (kept++ != i)
+                        m_cells[kept - 1] = std::move(m_cells[i]);
+                }
+                m_cells.resize(kept);
+            }
             m_dead -= gone.size();
             gone.clear();
             --m_depth;
             std::vector<Ref*> releases;
             releases.swap(m_releases);
             for (Ref* ref : releases) ref->release();
-            if (m_held.empty() && m_releases.empty() && !m_reorder && (m_dead == 0 || m_compactAbove > 0))
+            // Dead cells left by the destructors wait for the threshold, where there is one.
+            if (m_dead > 0 && m_compactAbove > 0 && m_held.empty() && !m_reorder && m_releases.empty())
                 return;
         }
     }

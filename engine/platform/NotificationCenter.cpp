@@ -41,8 +41,7 @@ NotificationCenter& NotificationCenter::instance() {
 void NotificationCenter::addObserver(Ref* target, SEL_CallFuncO selector, const std::string& name,
                                      Ref* object) {
     if (!target || !selector) {
-        ENGINE_LOGE("platform", "addObserver: null target or selector refused for \"%s\"",
-                    name.c_str());
+        ENGINE_LOGE("platform", "addObserver: null target or selector refused for \"%s\"", name.c_str());
         return;
     }
     if (m_observers.findLive(
