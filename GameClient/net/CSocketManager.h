@@ -91,7 +91,7 @@ private:
     std::atomic<IClientSocketSink*> m_pClientSocketSink;
     std::atomic<int32_t> m_bConnected;
     std::mutex m_mutex;
-    std::deque<CNetData*> m_listNetData;
+    std::deque<CNetData*> m_listNetData;  // newest at the front; freed with CNetData::Release
     std::string m_strMsgName;
 
     int32_t m_iRecvBufSize;    // allocated bytes of m_pRecvBuf

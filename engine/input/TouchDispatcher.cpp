@@ -114,8 +114,9 @@ void TouchDispatcher::touchesCancelled(const std::vector<Touch*>& touches, Event
 
 void TouchDispatcher::dispatch(TouchPhase phase, const std::vector<Touch*>& touches, Event* event) {
     if (!m_dispatchEvents || touches.empty()) return;
+    ++m_dispatchDepth;
     dispatchTouches(phase, touches, event);
-    if (isDispatching()) return;
+    if (--m_dispatchDepth > 0) return;
     while (!m_priorityChanges.empty()) {
         std::vector<std::pair<TouchDelegate*, int>> changes;
         changes.swap(m_priorityChanges);

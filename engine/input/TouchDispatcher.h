@@ -52,7 +52,7 @@ public:
     void touchesCancelled(const std::vector<Touch*>& touches, Event* event);
     void dispatch(TouchPhase phase, const std::vector<Touch*>& touches, Event* event);
 
-    bool isDispatching() const { return m_targeted.walking(); }
+    bool isDispatching() const { return m_dispatchDepth > 0; }
     size_t targetedCount() const { return m_targeted.size(); }
     size_t standardCount() const { return m_standard.size(); }
 
@@ -70,6 +70,7 @@ private:
     // Priority changes asked for during a dispatch, applied in order when it ends.
     std::vector<std::pair<TouchDelegate*, int>> m_priorityChanges;
     uint64_t m_nextSequence = 1;
+    int m_dispatchDepth = 0;
     bool m_dispatchEvents = true;
 };
 
