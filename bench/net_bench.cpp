@@ -1,7 +1,11 @@
 // Net benchmarks, each beside a peer measured in the same run:
-//  * packets per second that the receive thread cuts and queues over loopback (64-byte and
-//    4 KB packets), beside a bare recv loop reading the same bytes over the same kind of socket;
-//  * typed archive writes and reads per second, beside a plain memcpy + byte swap loop.
+//  * packets per second that the receive thread cuts, queues and (with the manager) frees over
+//    loopback (64-byte and 4 KB packets), beside a bare recv loop reading the same bytes over the
+//    same kind of socket;
+//  * typed archive writes and reads per second, beside the fair floor of the same work: one
+//    bounds-checked call per field with the type named at run time (writeBuffer's contract), and
+//    beside an inlined loop with compile-time types and no bounds check, which the archive cannot
+//    be and which stays only to show what the checks cost.
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <netinet/in.h>
@@ -79,11 +83,9 @@ void BM_ReceiveThreadCutsAndQueues(benchmark::State& state) {
         // Polled gently: a spinning poll would fight the receive thread for the list's mutex.
         while (manager->GetPendingPacketCount() < count)
             std::this_thread::sleep_for(std::chrono::microseconds(50));
-        state.PauseTiming();
         server.join();
         manager->Close();
-        manager.reset();  // frees the queued packets outside the timing
-        state.ResumeTiming();
+        manager.reset();  // frees the queued packets: part of the work
     }
     close(listener);
     state.SetItemsProcessed(state.iterations() * count);
@@ -159,7 +161,110 @@ void BM_ArchiveTypedWriteRead(benchmark::State& state) {
 }
 BENCHMARK(BM_ArchiveTypedWriteRead);
 
-void BM_PlainMemcpyByteSwap(benchmark::State& state) {
+// The fair floor: an archive reduced to what the contract needs, each field one out-of-line call
+// with a bounds check, the type of writeBuffer named by a string compared at run time.
+struct FloorArchive {
+    unsigned char* data;
+    int pos;
+    int size;
+};
+
+template <typename U>
+U swapped(U v) {
+    if (sizeof v == 2) return static_cast<U>(__builtin_bswap16(static_cast<uint16_t>(v)));
+    if (sizeof v == 4) return static_cast<U>(__builtin_bswap32(static_cast<uint32_t>(v)));
+    return static_cast<U>(__builtin_bswap64(static_cast<uint64_t>(v)));
+}
+
+template <typename U>
+__attribute__((noinline)) bool floorPut(FloorArchive* a, U bits) {
+    if (a->pos < 0 || static_cast<int>(sizeof bits) > a->size - a->pos) return false;
+    bits = swapped(bits);
+    std::memcpy(a->data + a->pos, &bits, sizeof bits);
+    a->pos += static_cast<int>(sizeof bits);
+    return true;
+}
+
+template <typename U>
+__attribute__((noinline)) U floorGet(FloorArchive* a) {
+    U bits = 0;
+    if (a->pos < 0 || static_cast<int>(sizeof bits) > a->size - a->pos) return 0;
+    std::memcpy(&bits, a->data + a->pos, sizeof bits);
+    a->pos += static_cast<int>(sizeof bits);
+    return swapped(bits);
+}
+
+__attribute__((noinline)) bool floorWriteBuffer(FloorArchive* a, const void* src, const char* type, int len) {
+    if (len < 0 || a->pos < 0 || len > a->size - a->pos) return false;
+    unsigned char* dst = a->data + a->pos;
+    if (len == 4 && !std::strcmp(type, "int")) {
+        uint32_t v;
+        std::memcpy(&v, src, 4);
+        v = __builtin_bswap32(v);
+        std::memcpy(dst, &v, 4);
+    } else if (len == 2 && !std::strcmp(type, "WORD")) {
+        uint16_t v;
+        std::memcpy(&v, src, 2);
+        v = __builtin_bswap16(v);
+        std::memcpy(dst, &v, 2);
+    } else {
+        std::memcpy(dst, src, len);
+    }
+    a->pos += len;
+    return true;
+}
+
+void BM_FairFloorCheckedCalls(benchmark::State& state) {
+    unsigned char buffer[kFieldBytes];
+    FloorArchive a{buffer, 0, kFieldBytes};
+    int64_t sum = 0;
+    const char* volatile intType = "int";  // named at run time, as a script or caller names it
+    const char* volatile wordType = "WORD";
+    for (auto _ : state) {
+        a.pos = 0;
+        for (int i = 0; i < 4; ++i) {
+            int32_t v = i * 1000;
+            floorWriteBuffer(&a, &v, intType, 4);
+        }
+        for (int i = 0; i < 4; ++i) {
+            uint16_t v = static_cast<uint16_t>(i);
+            floorWriteBuffer(&a, &v, wordType, 2);
+        }
+        for (int i = 0; i < 4; ++i) {
+            float f = static_cast<float>(i);
+            uint32_t bits;
+            std::memcpy(&bits, &f, 4);
+            floorPut(&a, bits);
+        }
+        for (int i = 0; i < 4; ++i) {
+            double d = i * 0.5;
+            uint64_t bits;
+            std::memcpy(&bits, &d, 8);
+            floorPut(&a, bits);
+        }
+        a.pos = 0;
+        for (int i = 0; i < 4; ++i) sum += static_cast<int32_t>(floorGet<uint32_t>(&a));
+        for (int i = 0; i < 4; ++i) sum += static_cast<int16_t>(floorGet<uint16_t>(&a));
+        for (int i = 0; i < 4; ++i) {
+            uint32_t bits = floorGet<uint32_t>(&a);
+            float f;
+            std::memcpy(&f, &bits, 4);
+            sum += static_cast<int64_t>(f);
+        }
+        for (int i = 0; i < 4; ++i) {
+            uint64_t bits = floorGet<uint64_t>(&a);
+            double d;
+            std::memcpy(&d, &bits, 8);
+            sum += static_cast<int64_t>(d);
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * 32);
+}
+BENCHMARK(BM_FairFloorCheckedCalls);
+
+// Not a limit the archive can reach (no bounds check, types fixed when compiling, all inlined).
+void BM_InlinedUncheckedLoop(benchmark::State& state) {
     unsigned char buffer[kFieldBytes];
     int64_t sum = 0;
     volatile int seed = 1;  // keeps the values out of the compiler's reach, as the archive's are
@@ -220,7 +325,7 @@ void BM_PlainMemcpyByteSwap(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * 32);
 }
-BENCHMARK(BM_PlainMemcpyByteSwap);
+BENCHMARK(BM_InlinedUncheckedLoop);
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -1,9 +1,10 @@
-// Command-line parsing and the --help text of gameclient.
+// Command-line parsing and the --help text of gameclient, both made from one table of options.
 #include "HostOptions.h"
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -44,147 +45,105 @@ bool parseCount(const std::string& text, long long* out) {
     return *out >= 1;
 }
 
-}  // namespace
+// One entry per option: the parser and the --help text are both made from this table. `apply`
+// stores the value (switches get an empty one) and may refuse it with a reason.
+enum class Takes { Nothing, Value, Path };  // Path: a value that must not be empty
+struct Option {
+    const char* name;
+    const char* alias;  // another spelling, or null
+    Takes takes;
+    const char* valueName;  // shown in --help
+    const char* help;       // lines separated by \n
+    bool (*apply)(HostOptions* out, const std::string& value, std::string* error);
+};
 
-bool HostOptions::parse(int argc, char** argv, HostOptions* out, std::string* error) {
-    *out = HostOptions();
-    out->resources = GAME_DEFAULT_RESOURCES;
-    out->library = GAME_DEFAULT_LIBRARY;
-    out->classPath = GAME_DEFAULT_CLASSPATH;
-    bool writableGiven = false;
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        std::string value;
-        // Options take their value as the next argument or after '='.
-        size_t eq = arg.find('=');
-        bool inlineValue = arg.compare(0, 2, "--") == 0 && eq != std::string::npos;
-        if (inlineValue) {
-            value = arg.substr(eq + 1);
-            arg = arg.substr(0, eq);
-        }
-        auto needValue = [&](const char* name) -> bool {
-            if (inlineValue) return true;
-            if (i + 1 >= argc) {
-                *error = std::string(name) + " needs a value";
-                return false;
-            }
-            value = argv[++i];
-            return true;
-        };
-        // A path option with an empty value is a mistake, not "the current folder".
-        auto needPath = [&](const char* name) -> bool {
-            if (!needValue(name)) return false;
-            if (!value.empty()) return true;
-            *error = std::string(name) + " needs a non-empty value";
-            return false;
-        };
-        auto noValue = [&](const char* name) -> bool {
-            if (!inlineValue) return true;
-            *error = std::string(name) + " takes no value";
-            return false;
-        };
-        if (arg == "--help" || arg == "-h") {
-            if (!noValue("--help")) return false;
-            out->help = true;
-        } else if (arg == "--headless") {
-            if (!noValue("--headless")) return false;
-            out->headless = true;
-        } else if (arg == "--fast") {
-            if (!noValue("--fast")) return false;
-            out->fast = true;
-        } else if (arg == "--resources") {
-            if (!needPath("--resources")) return false;
-            out->resources = value;
-        } else if (arg == "--writable") {
-            if (!needPath("--writable")) return false;
-            out->writable = value;
-            writableGiven = true;
-        } else if (arg == "--size") {
-            if (!needValue("--size")) return false;
-            if (!parseSize(value, &out->width, &out->height)) {
-                *error = "--size wants WIDTHxHEIGHT in pixels (1..16384), got \"" + value + "\"";
-                return false;
-            }
-        } else if (arg == "--frames") {
-            if (!needValue("--frames")) return false;
-            if (!parseCount(value, &out->frames)) {
-                *error = "--frames wants a positive count, got \"" + value + "\"";
-                return false;
-            }
-        } else if (arg == "--screenshot") {
-            if (!needPath("--screenshot")) return false;
-            out->screenshot = value;
-        } else if (arg == "--run-lua") {
-            if (!needPath("--run-lua")) return false;
-            out->runLua = value;
-        } else if (arg == "--check-layout") {
-            if (!needPath("--check-layout")) return false;
-            out->checkLayout = value;
-        } else if (arg == "--gallery") {
-            if (!needPath("--gallery")) return false;
-            out->gallery = value;
-        } else if (arg == "--preview-anim") {
-            if (!needPath("--preview-anim")) return false;
-            out->previewAnim = value;
-        } else if (arg == "--animation") {
-            if (!needValue("--animation")) return false;
-            out->previewAnimation = value;
-        } else if (arg == "--loops") {
-            long long loops = 0;
-            if (!needValue("--loops")) return false;
-            if (value != "0" && (!parseCount(value, &loops) || loops > 1000000)) {
-                *error = "--loops wants a count from 0 to 1000000, got \"" + value + "\"";
-                return false;
-            }
-            out->previewLoops = static_cast<int>(loops);
-        } else if (arg == "--out") {
-            if (!needPath("--out")) return false;
-            out->outDir = value;
-        } else if (arg == "--input") {
-            if (!needPath("--input")) return false;
-            out->input = value;
-        } else if (arg == "--log-level") {
-            if (!needValue("--log-level")) return false;
-            if (!parsePriority(value, &out->logPriority)) {
-                *error = "--log-level wants verbose, debug, info, warn or error, got \"" + value + "\"";
-                return false;
-            }
-        } else if (arg == "--library") {
-            if (!needPath("--library")) return false;
-            out->library = value;
-        } else if (arg == "--classpath") {
-            if (!needPath("--classpath")) return false;
-            out->classPath = value;
-        } else if (arg == "--jvm-option") {
-            if (!needValue("--jvm-option")) return false;
-            out->jvmOptions.push_back(value);
-        } else {
-            *error = "unknown option \"" + arg + "\" (see --help)";
-            return false;
-        }
+const Option kOptions[] = {
+    {"--resources", nullptr, Takes::Path, "DIR", "resource root (default: the demo's resources)",
+     [](HostOptions* o, const std::string& v, std::string*) { return o->resources = v, true; }},
+    {"--writable", nullptr, Takes::Path, "DIR",
+     "writable folder (default: $XDG_DATA_HOME/gameclient or\n~/.local/share/gameclient); created when "
+     "missing",
+     [](HostOptions* o, const std::string& v, std::string*) { return o->writable = v, true; }},
+    {"--size", nullptr, Takes::Value, "WxH", "frame size in pixels (default 1280x720)",
+     [](HostOptions* o, const std::string& v, std::string* error) {
+         if (parseSize(v, &o->width, &o->height)) return true;
+         *error = "--size wants WIDTHxHEIGHT in pixels (1..16384), got \"" + v + "\"";
+         return false;
+     }},
+    {"--headless", nullptr, Takes::Nothing, nullptr,
+     "no window: draw into memory; frames are paced at the\nanimation interval unless --fast",
+     [](HostOptions* o, const std::string&, std::string*) { return o->headless = true; }},
+    {"--fast", nullptr, Takes::Nothing, nullptr, "with --headless: draw frames back to back, no pacing",
+     [](HostOptions* o, const std::string&, std::string*) { return o->fast = true; }},
+    {"--frames", nullptr, Takes::Value, "N",
+     "stop after N frames (default: run until the window is\nclosed, the client ends, or SIGINT/SIGTERM)",
+     [](HostOptions* o, const std::string& v, std::string* error) {
+         if (parseCount(v, &o->frames)) return true;
+         *error = "--frames wants a positive count, got \"" + v + "\"";
+         return false;
+     }},
+    {"--screenshot", nullptr, Takes::Path, "PATH", "write the last frame as a PNG when the run ends",
+     [](HostOptions* o, const std::string& v, std::string*) { return o->screenshot = v, true; }},
+    {"--run-lua", nullptr, Takes::Path, "FILE",
+     "run a Lua file inside the client after the first frame\n(a relative name not found in the current "
+     "folder is "
+     "looked\nup in the resource search paths); a missing file or a\nscript error makes the exit status 1",
+     [](HostOptions* o, const std::string& v, std::string*) { return o->runLua = v, true; }},
+    {"--input", nullptr, Takes::Path, "FILE", "scripted input, see below",
+     [](HostOptions* o, const std::string& v, std::string*) { return o->input = v, true; }},
+    {"--check-layout", nullptr, Takes::Path, "FILE",
+     "check a layout file without running the client: every\nproblem of every screen is printed as "
+     "FILE:LINE: "
+     "message\n(images are looked up under --resources); exit status 1\nwhen there is any problem",
+     [](HostOptions* o, const std::string& v, std::string*) { return o->checkLayout = v, true; }},
+    {"--gallery", nullptr, Takes::Path, "FILE",
+     "draw every screen of a layout file headless at --size and\nwrite --out DIR/<id>.png and DIR/index.html "
+     "(images are\nlooked up under --resources); exit status 1 when a screen\ncannot be built",
+     [](HostOptions* o, const std::string& v, std::string*) { return o->gallery = v, true; }},
+    {"--out", nullptr, Takes::Path, "DIR",
+     "the folder --gallery and headless --preview-anim write into\n(created when missing)",
+     [](HostOptions* o, const std::string& v, std::string*) { return o->outDir = v, true; }},
+    {"--preview-anim", nullptr, Takes::Path, "FILE",
+     "play one animation of an animation file in a window\n(--animation NAME, default the first; --loops N "
+     "cycles,\ndefault 1, 0 = forever); with --headless --out DIR write\neach frame as a PNG and a contact "
+     "sheet of all frames;\nproblems of the file are printed as FILE:LINE: message",
+     [](HostOptions* o, const std::string& v, std::string*) { return o->previewAnim = v, true; }},
+    {"--animation", nullptr, Takes::Value, "NAME", "with --preview-anim: the animation to play",
+     [](HostOptions* o, const std::string& v, std::string*) { return o->previewAnimation = v, true; }},
+    {"--loops", nullptr, Takes::Value, "N", "with --preview-anim: cycles to play (0 = forever)",
+     [](HostOptions* o, const std::string& v, std::string* error) {
+         long long loops = 0;
+         if (v == "0" || (parseCount(v, &loops) && loops <= 1000000)) {
+             o->previewLoops = static_cast<int>(loops);
+             return true;
+         }
+         *error = "--loops wants a count from 0 to 1000000, got \"" + v + "\"";
+         return false;
+     }},
+    {"--log-level", nullptr, Takes::Value, "LEVEL", "verbose, debug, info, warn or error (default verbose)",
+     [](HostOptions* o, const std::string& v, std::string* error) {
+         if (parsePriority(v, &o->logPriority)) return true;
+         *error = "--log-level wants verbose, debug, info, warn or error, got \"" + v + "\"";
+         return false;
+     }},
+    {"--library", nullptr, Takes::Path, "PATH", "libgame.so to load (default: the one this build made)",
+     [](HostOptions* o, const std::string& v, std::string*) { return o->library = v, true; }},
+    {"--classpath", nullptr, Takes::Path, "PATH", "the Java classes (default: the ones this build made)",
+     [](HostOptions* o, const std::string& v, std::string*) { return o->classPath = v, true; }},
+    {"--jvm-option", nullptr, Takes::Value, "OPT", "pass OPT to the Java VM (repeatable), e.g. -Xcheck:jni",
+     [](HostOptions* o, const std::string& v, std::string*) { return o->jvmOptions.push_back(v), true; }},
+    {"--help", "-h", Takes::Nothing, nullptr, "this text",
+     [](HostOptions* o, const std::string&, std::string*) { return o->help = true; }},
+};
+
+const Option* findOption(const std::string& arg) {
+    for (const Option& option : kOptions) {
+        if (arg == option.name || (option.alias && arg == option.alias)) return &option;
     }
-    if (out->fast && !out->headless) {
-        *error = "--fast only applies with --headless";
-        return false;
-    }
-    if (!out->gallery.empty() && out->outDir.empty()) {
-        *error = "--gallery needs --out DIR";
-        return false;
-    }
-    if (!writableGiven) out->writable = defaultWritable();
-    return true;
+    return nullptr;
 }
 
-std::string HostOptions::defaultWritable() {
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    if (xdg && *xdg == '/') return std::string(xdg) + "/gameclient";
-    const char* home = std::getenv("HOME");
-    if (home && *home) return std::string(home) + "/.local/share/gameclient";
-    return "gameclient-data";
-}
-
-const char* HostOptions::usage() {
-    return R"(Usage: gameclient [OPTIONS]
+const char* const kUsageHead = R"(Usage: gameclient [OPTIONS]
 
 Runs libgame.so as the Android application would: creates a Java VM, has it load the
 library (JNI_OnLoad), initialises the renderer with the frame size and draws frames.
@@ -192,42 +151,9 @@ The log is printed to standard error as "P/tag: text" lines; Lua print goes to
 standard output.
 
 Options:
-  --resources DIR     resource root (default: the demo's resources)
-  --writable DIR      writable folder (default: $XDG_DATA_HOME/gameclient or
-                      ~/.local/share/gameclient); created when missing
-  --size WxH          frame size in pixels (default 1280x720)
-  --headless          no window: draw into memory; frames are paced at the
-                      animation interval unless --fast
-  --fast              with --headless: draw frames back to back, no pacing
-  --frames N          stop after N frames (default: run until the window is
-                      closed, the client ends, or SIGINT/SIGTERM)
-  --screenshot PATH   write the last frame as a PNG when the run ends
-  --run-lua FILE      run a Lua file inside the client after the first frame
-                      (a relative name not found in the current folder is looked
-                      up in the resource search paths); a missing file or a
-                      script error makes the exit status 1
-  --input FILE        scripted input, see below
-  --check-layout FILE check a layout file without running the client: every
-                      problem of every screen is printed as FILE:LINE: message
-                      (images are looked up under --resources); exit status 1
-                      when there is any problem
-  --gallery FILE      draw every screen of a layout file headless at --size and
-                      write --out DIR/<id>.png and DIR/index.html (images are
-                      looked up under --resources); exit status 1 when a screen
-                      cannot be built
-  --out DIR           the folder --gallery and headless --preview-anim write into
-                      (created when missing)
-  --preview-anim FILE play one animation of an animation file in a window
-                      (--animation NAME, default the first; --loops N cycles,
-                      default 1, 0 = forever); with --headless --out DIR write
-                      each frame as a PNG and a contact sheet of all frames;
-                      problems of the file are printed as FILE:LINE: message
-  --log-level LEVEL   verbose, debug, info, warn or error (default verbose)
-  --library PATH      libgame.so to load (default: the one this build made)
-  --classpath PATH    the Java classes (default: the ones this build made)
-  --jvm-option OPT    pass OPT to the Java VM (repeatable), e.g. -Xcheck:jni
-  --help              this text
+)";
 
+const char* const kUsageTail = R"(
 Window controls: the mouse is one finger, Escape is the back key, F1 the menu
 key; typed text, Backspace and Return go to the input method; losing and
 regaining the window focus sends the application to the background and back.
@@ -256,4 +182,88 @@ Example:
 Exit status: 0 on a normal end, 1 when the run fails (VM, library, renderer,
 Lua file or screenshot), 2 for a bad command line or input file.
 )";
+
+}  // namespace
+
+bool HostOptions::parse(int argc, char** argv, HostOptions* out, std::string* error) {
+    *out = HostOptions();
+    out->resources = GAME_DEFAULT_RESOURCES;
+    out->library = GAME_DEFAULT_LIBRARY;
+    out->classPath = GAME_DEFAULT_CLASSPATH;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        std::string value;
+        // Options take their value as the next argument or after '='.
+        size_t eq = arg.find('=');
+        bool inlineValue = arg.compare(0, 2, "--") == 0 && eq != std::string::npos;
+        if (inlineValue) {
+            value = arg.substr(eq + 1);
+            arg = arg.substr(0, eq);
+        }
+        const Option* option = findOption(arg);
+        if (!option) {
+            *error = "unknown option \"" + arg + "\" (see --help)";
+            return false;
+        }
+        const std::string name = option->name;
+        if (option->takes == Takes::Nothing) {
+            if (inlineValue) {
+                *error = name + " takes no value";
+                return false;
+            }
+        } else if (!inlineValue) {
+            if (i + 1 >= argc) {
+                *error = name + " needs a value";
+                return false;
+            }
+            value = argv[++i];
+        }
+        // A path option with an empty value is a mistake, not "the current folder".
+        if (option->takes == Takes::Path && value.empty()) {
+            *error = name + " needs a non-empty value";
+            return false;
+        }
+        if (!option->apply(out, value, error)) return false;
+    }
+    if (out->fast && !out->headless) {
+        *error = "--fast only applies with --headless";
+        return false;
+    }
+    if (!out->gallery.empty() && out->outDir.empty()) {
+        *error = "--gallery needs --out DIR";
+        return false;
+    }
+    if (out->writable.empty()) out->writable = defaultWritable();
+    return true;
+}
+
+std::string HostOptions::defaultWritable() {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg && *xdg == '/') return std::string(xdg) + "/gameclient";
+    const char* home = std::getenv("HOME");
+    if (home && *home) return std::string(home) + "/.local/share/gameclient";
+    return "gameclient-data";
+}
+
+const char* HostOptions::usage() {
+    static const std::string text = [] {
+        const size_t column = 20;  // help text starts after "  " + this many characters
+        std::string out = kUsageHead;
+        for (const Option& option : kOptions) {
+            std::string head = option.name;
+            if (option.valueName) head += std::string(" ") + option.valueName;
+            out += "  " + head;
+            out += head.size() < column ? std::string(column - head.size(), ' ') : std::string(" ");
+            for (const char* line = option.help; *line;) {
+                const char* end = std::strchr(line, '\n');
+                if (!end) end = line + std::strlen(line);
+                if (line != option.help) out += std::string(2 + column, ' ');
+                out.append(line, end);
+                out += '\n';
+                line = *end ? end + 1 : end;
+            }
+        }
+        return out + kUsageTail;
+    }();
+    return text.c_str();
 }

@@ -11,7 +11,7 @@
 #include "GameClient/anim/CAnimateCell.h"
 #include "GameClient/anim/CAnimateParser.h"
 #include "GameClient/anim/CAnimation.h"
-#include "GameClient/ui/ScopedRetain.h"
+#include "engine/base/RefPtr.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/GLView.h"
 #include "engine/render/Renderer.h"
@@ -134,7 +134,7 @@ int AnimPreviewer::run(const Options& options, std::FILE* out, const std::functi
     }
 
     CAnimateParser* parser = CAnimateParser::create();
-    ScopedRetain<CAnimateParser> keep(parser);
+    engine::RefPtr<CAnimateParser> keep(parser);
     parser->parseFile(options.file);
     parser->setAnimation(name);
     CAnimation* animation = parser->getAnimation();

@@ -13,10 +13,10 @@
 
 #include "GameClient/anim/CAnimateCell.h"
 #include "GameClient/anim/CAnimation.h"
-#include "GameClient/ui/ScopedRetain.h"
 #include "engine/actions/Action.h"
 #include "engine/base/Log.h"
 #include "engine/base/MessageBox.h"
+#include "engine/base/RefPtr.h"
 #include "engine/resources/Texture2D.h"
 #include "engine/scene/Sprite.h"
 
@@ -133,7 +133,7 @@ void CAnimateParser::__Teardown() {
 }
 
 void CAnimateParser::parseFile(const std::string& path) {
-    ScopedRetain<CAnimateParser> keepAlive(this);
+    engine::RefPtr<CAnimateParser> keepAlive(this);
     // A parser holds one file's content at a time: whatever it holds goes first, so a second load
     // (of any path) never stacks a second set of animations and sheet images.
     if (!m_strCurrentFile.empty() || getChildrenCount() || m_animationDoc.GetRootNode()) __Teardown();
@@ -335,7 +335,7 @@ void CAnimateParser::__BuildAnimations(const TiXmlElement* root, CAnimateParser*
 void CAnimateParser::setAnimation(const std::string& name) {
     if (name.empty() || (m_pCurAnimation && m_pCurAnimation->getName() == name)) return;
     if (getChildrenCount() == 0) return;
-    ScopedRetain<CAnimateParser> keepAlive(this);
+    engine::RefPtr<CAnimateParser> keepAlive(this);
     for (engine::Node* child : getChildren()) {
         auto* animation = CAnimation::from(child);
         if (!animation || animation->getName() != name) continue;
@@ -434,7 +434,7 @@ void CAnimateParser::playWithdAction(engine::Action* action, int loops) {
 
 void CAnimateParser::update(float) {
     if (!m_pCurAnimation || m_pCurAnimation->getActionState() || !m_pAction) return;
-    ScopedRetain<CAnimateParser> keepAlive(this);
+    engine::RefPtr<CAnimateParser> keepAlive(this);
     // Cleared before the action runs, so an action that reloads or removes the parser finds it settled.
     engine::Action* action = m_pAction;
     m_pAction = nullptr;

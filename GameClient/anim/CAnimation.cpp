@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "GameClient/anim/CAnimateCell.h"
-#include "GameClient/ui/ScopedRetain.h"
+#include "engine/base/RefPtr.h"
 #include "engine/scene/Sprite.h"
 
 namespace {
@@ -148,12 +148,12 @@ void CAnimation::update(float) {
                 stop();
                 // Removal may drop the last reference to this animation.
                 if (m_bRemoveSelf) {
-                    ScopedRetain<CAnimation> keepAlive(this);
+                    engine::RefPtr<CAnimation> keepAlive(this);
                     removeFromParentAndCleanup(true);
                     return;
                 }
                 if (m_bRemoveAll && getParent()) {
-                    ScopedRetain<CAnimation> keepAlive(this);
+                    engine::RefPtr<CAnimation> keepAlive(this);
                     getParent()->removeFromParentAndCleanup(true);
                     return;
                 }

@@ -3,8 +3,8 @@
 
 #include "GameClient/containers/XViewBoxs.h"
 #include "GameClient/ui/LayoutValues.h"
-#include "GameClient/ui/ScopedRetain.h"
 #include "GameClient/ui/XLabel.h"
+#include "engine/base/RefPtr.h"
 #include "engine/input/Touch.h"
 #include "engine/resources/FileUtils.h"
 #include "engine/resources/Texture2D.h"
@@ -54,7 +54,7 @@ void XBox::__CentreOnBackground(engine::Sprite* picture) {
 
 engine::Sprite* XBox::SetSelectedPic(engine::Sprite* sprite) {
     if (sprite == m_pSelectedPic) return m_pSelectedPic;
-    ScopedRetain<engine::Sprite> keep(sprite);
+    engine::RefPtr<engine::Sprite> keep(sprite);
     if (m_pSelectedPic) removeChild(m_pSelectedPic, true);
     m_pSelectedPic = sprite;
     if (sprite) {
@@ -86,7 +86,7 @@ void XBox::__FitPicture(engine::Sprite* picture, bool alwaysScale) {
 
 engine::Sprite* XBox::SetContextPic(engine::Sprite* sprite) {
     if (sprite == m_pContextPic) return nullptr;
-    ScopedRetain<engine::Sprite> keep(sprite);
+    engine::RefPtr<engine::Sprite> keep(sprite);
     if (m_pContextPic) {
         removeChild(m_pContextPic, true);
         if (m_pLabel) m_pLabel->setString("", 1.0f);
@@ -105,7 +105,7 @@ engine::Sprite* XBox::SetContextPic(engine::Sprite* sprite) {
 
 engine::Sprite* XBox::SetCoverPic(engine::Sprite* sprite) {
     if (sprite == m_pCoverPic) return nullptr;
-    ScopedRetain<engine::Sprite> keep(sprite);
+    engine::RefPtr<engine::Sprite> keep(sprite);
     engine::Sprite* previous = m_pCoverPic;
     if (previous) {
         // Handed back to the caller: kept alive until the end of the frame.
@@ -165,7 +165,7 @@ void XBox::setFontContentX() {
 }
 
 void XBox::setWindow(XWindow* window) {
-    ScopedRetain<XWindow> keep(window);
+    engine::RefPtr<XWindow> keep(window);
     if (m_pWindow && m_pWindow != window) removeChild(m_pWindow, true);
     m_pWindow = window;
     if (!window || window->getParent() == this) return;
@@ -195,7 +195,7 @@ void XBox::touchDelay(float) {
 bool XBox::OnTouchBegan(engine::Touch* touch, engine::Event* event) {
     if (!IsEnabled() || !m_pViewBoxs) return false;
     if (m_pViewBoxs->getMultChose()) return true;
-    ScopedRetain<XBox> self(this);
+    engine::RefPtr<XBox> self(this);
     // A new press: the previous long press is over, and this one may become one.
     m_bTouchDelay = false;
     scheduleOnce(schedule_selector(XBox::touchDelay), kLongPressSeconds);
@@ -207,7 +207,7 @@ bool XBox::OnTouchBegan(engine::Touch* touch, engine::Event* event) {
 
 bool XBox::OnTouchMove(engine::Touch* touch, engine::Event* event) {
     if (!IsEnabled()) return false;
-    ScopedRetain<XBox> self(this);
+    engine::RefPtr<XBox> self(this);
     if (!m_bTouchDelay) {
         unscheduleAllSelectors();
     } else if (m_pViewBoxs && m_pViewBoxs->getDragSpr() && touch) {
@@ -222,7 +222,7 @@ bool XBox::OnTouchMove(engine::Touch* touch, engine::Event* event) {
 bool XBox::OnTouchEnded(engine::Touch* touch, engine::Event* event) {
     if (!IsEnabled()) return false;
     if (!m_pViewBoxs) return true;
-    ScopedRetain<XBox> self(this);
+    engine::RefPtr<XBox> self(this);
     if (!m_bTouchDelay) unschedule(schedule_selector(XBox::touchDelay));
     if (m_pSelectedPic && m_pViewBoxs->getMultChose()) m_pViewBoxs->__SetSelected(this);
     return XWindow::OnTouchEnded(touch, event);

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "GameClient/ui/LayoutValues.h"
-#include "GameClient/ui/ScopedRetain.h"
 #include "engine/base/Log.h"
+#include "engine/base/RefPtr.h"
 #include "engine/input/Touch.h"
 #include "engine/resources/FileUtils.h"
 #include "engine/resources/Texture2D.h"
@@ -101,8 +101,8 @@ void XPage::addChild(engine::Node* child, int z, int tag) {
 
 bool XPage::OnTouchBegan(engine::Touch* touch, engine::Event* event) {
     if (m_bTurning || !touch || !m_pContainer) return false;
-    ScopedRetain<XPage> self(this);
-    ScopedRetain<XWindow> container(m_pContainer);
+    engine::RefPtr<XPage> self(this);
+    engine::RefPtr<XWindow> container(m_pContainer);
     m_tBeginPoint = convertTouchToNodeSpace(touch);
     if (isVisible() && m_bBroll) {
         if (!engine::Rect(engine::Point(0, 0), m_tViewSize).containsPoint(m_tBeginPoint)) return false;
@@ -133,7 +133,7 @@ bool XPage::OnTouchBegan(engine::Touch* touch, engine::Event* event) {
 
 bool XPage::OnTouchMove(engine::Touch* touch, engine::Event* event) {
     if (!touch || !m_pContainer) return false;
-    ScopedRetain<XPage> self(this);
+    engine::RefPtr<XPage> self(this);
     if (isVisible()) {
         const engine::Size& content = m_pContainer->getContentSize();
         if ((m_eDirection == kDirectionH && content.width < m_tViewSize.width) ||
@@ -146,7 +146,7 @@ bool XPage::OnTouchMove(engine::Touch* touch, engine::Event* event) {
         }
         if (!__HasTouch(touch)) {
             __ClearTouches();
-            ScopedRetain<XWindow> container(m_pContainer);
+            engine::RefPtr<XWindow> container(m_pContainer);
             container->OnTouchEnded(touch, event);
             return false;
         }
@@ -173,13 +173,13 @@ bool XPage::OnTouchMove(engine::Touch* touch, engine::Event* event) {
         }
     }
     if (!m_pContainer) return false;
-    ScopedRetain<XWindow> container(m_pContainer);
+    engine::RefPtr<XWindow> container(m_pContainer);
     return container->OnTouchMove(touch, event);
 }
 
 bool XPage::OnTouchEnded(engine::Touch* touch, engine::Event* event) {
     if (!touch) return false;
-    ScopedRetain<XPage> self(this);
+    engine::RefPtr<XPage> self(this);
     const engine::Point location = convertTouchToNodeSpace(touch);
     if (isVisible() && m_bBroll) {
         if (__HasTouch(touch)) {
@@ -208,7 +208,7 @@ bool XPage::OnTouchEnded(engine::Touch* touch, engine::Event* event) {
 }
 
 bool XPage::OnTouchCancelled(engine::Touch* touch, engine::Event* event) {
-    ScopedRetain<XPage> self(this);
+    engine::RefPtr<XPage> self(this);
     if (isVisible()) {
         __RemoveTouch(touch);
         if (m_vTouches.empty()) {
@@ -217,7 +217,7 @@ bool XPage::OnTouchCancelled(engine::Touch* touch, engine::Event* event) {
         }
     }
     if (m_pContainer) {
-        ScopedRetain<XWindow> container(m_pContainer);
+        engine::RefPtr<XWindow> container(m_pContainer);
         container->OnTouchCancelled(touch, event);
     }
     return XWindow::OnTouchCancelled(touch, event);
@@ -232,7 +232,7 @@ void XPage::__EndSlide(bool relocate) {
 void XPage::deaccelerateScrolling(float) {
     m_bTurning = true;
     if (m_bDragging || !m_pContainer) return __EndSlide(false);
-    ScopedRetain<XPage> self(this);
+    engine::RefPtr<XPage> self(this);
     const engine::Point moved = m_pContainer->getPosition() + m_tScrollDistance;
     m_pContainer->setPosition(moved);
     const engine::Size& content = m_pContainer->getContentSize();

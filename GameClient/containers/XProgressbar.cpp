@@ -6,9 +6,9 @@
 
 #include "GameClient/ui/CaptionLabel.h"
 #include "GameClient/ui/LayoutValues.h"
-#include "GameClient/ui/ScopedRetain.h"
 #include "GameClient/ui/XLabel.h"
 #include "engine/base/Log.h"
+#include "engine/base/RefPtr.h"
 #include "engine/scene/LabelBMFont.h"
 #include "engine/scene/LabelTTF.h"
 #include "engine/scene/Sprite.h"
@@ -31,7 +31,7 @@ XProgressbar* XProgressbar::create() {
 
 void XProgressbar::SetBitmapUp(engine::Sprite* sprite) {
     if (sprite == m_pFill) return;
-    ScopedRetain<engine::Sprite> keep(sprite);
+    engine::RefPtr<engine::Sprite> keep(sprite);
     if (m_pFill) removeChild(m_pFill, true);
     if (!sprite) return;
     if (sprite->getParent()) sprite->removeFromParentAndCleanup(false);

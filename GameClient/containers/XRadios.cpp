@@ -2,9 +2,9 @@
 #include "GameClient/containers/XRadios.h"
 
 #include "GameClient/ui/CaptionLabel.h"
-#include "GameClient/ui/ScopedRetain.h"
 #include "GameClient/ui/XLabel.h"
 #include "engine/base/Log.h"
+#include "engine/base/RefPtr.h"
 #include "engine/input/Touch.h"
 #include "engine/scene/LabelTTF.h"
 #include "engine/scene/Sprite.h"
@@ -74,7 +74,7 @@ engine::Point XRadios::__RadioPosition(int n) const {
 
 void XRadios::__SetImages(engine::Sprite* sprite, bool selected) {
     if (!sprite || !sprite->getTexture()) return;
-    ScopedRetain<engine::Sprite> keep(sprite);
+    engine::RefPtr<engine::Sprite> keep(sprite);
     for (int n = m_nRadioNum - 1; n >= 0; --n) {
         engine::Sprite* image = engine::Sprite::createWithTexture(sprite->getTexture());
         if (!image) continue;

@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "GameClient/ui/ScopedRetain.h"
 #include "engine/actions/CallFunc.h"
 #include "engine/actions/MoveTo.h"
 #include "engine/actions/Sequence.h"
 #include "engine/base/Log.h"
+#include "engine/base/RefPtr.h"
 #include "engine/input/Touch.h"
 #include "engine/platform/Director.h"
 #include "engine/render/Renderer.h"
@@ -79,7 +79,7 @@ bool XScrollViewBase::init() {
 }
 
 bool XScrollViewBase::initWithViewSize(const engine::Size& size, XWindow* container) {
-    ScopedRetain<XWindow> keep(container);
+    engine::RefPtr<XWindow> keep(container);
     if (m_pContainer && m_pContainer != container) {
         XWindow* old = m_pContainer;
         m_pContainer = nullptr;
@@ -124,7 +124,7 @@ void XScrollViewBase::setViewSize(const engine::Size& size) {
 }
 
 void XScrollViewBase::setContainer(XWindow* container) {
-    ScopedRetain<XWindow> keep(container);
+    engine::RefPtr<XWindow> keep(container);
     __StopAnimatedScroll();
     m_pContainer = nullptr;
     removeAllChildrenWithCleanup(true);
@@ -238,7 +238,7 @@ void XScrollViewBase::visit(engine::Renderer* renderer, const engine::AffineTran
             selfDrawn = true;
         }
         if (child->getParent() != this) continue;
-        ScopedRetain<engine::Node> keep(child);
+        engine::RefPtr<engine::Node> keep(child);
         if (child != m_pContainer || !cull) {
             child->visit(renderer, toWorld);
             continue;
@@ -269,7 +269,7 @@ void XScrollViewBase::visit(engine::Renderer* renderer, const engine::AffineTran
                     }
                 if (!partShown) continue;
             }
-            ScopedRetain<engine::Node> keepItem(item);
+            engine::RefPtr<engine::Node> keepItem(item);
             item->visit(renderer, containerToWorld);
         }
         if (!containerDrawn) container->draw(renderer, containerToWorld);
@@ -554,20 +554,20 @@ void callScriptDelegate(XScrollViewBase* view, int handler, const char* operatio
 
 void XScrollViewBase::__NotifyDidScroll() {
     if (m_pDelegate) {
-        ScopedRetain<XScrollViewBase> keep(this);
+        engine::RefPtr<XScrollViewBase> keep(this);
         __CallDidScroll(m_pDelegate);
     } else if (m_nScriptDelegate) {
-        ScopedRetain<XScrollViewBase> keep(this);
+        engine::RefPtr<XScrollViewBase> keep(this);
         callScriptDelegate(this, m_nScriptDelegate, "scrollViewDidScroll");
     }
 }
 
 void XScrollViewBase::__NotifyDidZoom() {
     if (m_pDelegate) {
-        ScopedRetain<XScrollViewBase> keep(this);
+        engine::RefPtr<XScrollViewBase> keep(this);
         __CallDidZoom(m_pDelegate);
     } else if (m_nScriptDelegate) {
-        ScopedRetain<XScrollViewBase> keep(this);
+        engine::RefPtr<XScrollViewBase> keep(this);
         callScriptDelegate(this, m_nScriptDelegate, "scrollViewDidZoom");
     }
 }
@@ -624,7 +624,7 @@ void XScrollViewBase::__PinchMove() {
 
 bool XScrollViewBase::__PassRelease(engine::Touch* touch, engine::Event* event) {
     if (!m_pContainer) return false;
-    ScopedRetain<XWindow> container(m_pContainer);
+    engine::RefPtr<XWindow> container(m_pContainer);
     if (m_fGestureTravel > kTapSlop) return container->OnTouchCancelled(touch, event);
     return container->OnTouchEnded(touch, event);
 }

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "GameClient/ui/ScopedRetain.h"
 #include "engine/base/Log.h"
+#include "engine/base/RefPtr.h"
 #include "engine/input/Touch.h"
 
 namespace {
@@ -65,7 +65,7 @@ void XSuperScrollView::__CallDidZoom(XScrollDelegateLink* delegate) {
 
 bool XSuperScrollView::OnTouchBegan(engine::Touch* touch, engine::Event* event) {
     if (!touch || !m_pContainer) return false;
-    ScopedRetain<XSuperScrollView> self(this);
+    engine::RefPtr<XSuperScrollView> self(this);
     if (isVisible() && m_bBroll) {
         if (m_vTouches.size() > 2 || m_bTouchMoved || !__ScreenRect().containsPoint(touch->getLocation())) {
             __ClearTouches();
@@ -87,13 +87,13 @@ bool XSuperScrollView::OnTouchBegan(engine::Touch* touch, engine::Event* event) 
         m_bTouchActive = true;
     }
     if (!m_pContainer) return false;
-    ScopedRetain<XWindow> container(m_pContainer);
+    engine::RefPtr<XWindow> container(m_pContainer);
     return container->OnTouchBegan(touch, event);
 }
 
 bool XSuperScrollView::OnTouchMove(engine::Touch* touch, engine::Event* event) {
     if (!m_bTouchActive || !touch || !m_pContainer) return false;
-    ScopedRetain<XSuperScrollView> self(this);
+    engine::RefPtr<XSuperScrollView> self(this);
     if (isVisible()) {
         const engine::Size& content = m_pContainer->getContentSize();
         if ((m_eDirection == kDirectionH && content.width < m_tViewSize.width) ||
@@ -106,7 +106,7 @@ bool XSuperScrollView::OnTouchMove(engine::Touch* touch, engine::Event* event) {
             return false;
         }
         if (!__HasTouch(touch)) {
-            ScopedRetain<XWindow> container(m_pContainer);
+            engine::RefPtr<XWindow> container(m_pContainer);
             container->OnTouchEnded(touch, event);
             __ClearTouches();
             return false;
@@ -136,14 +136,14 @@ bool XSuperScrollView::OnTouchMove(engine::Touch* touch, engine::Event* event) {
         }
     }
     if (!m_pContainer) return false;
-    ScopedRetain<XWindow> container(m_pContainer);
+    engine::RefPtr<XWindow> container(m_pContainer);
     return container->OnTouchMove(touch, event);
 }
 
 bool XSuperScrollView::OnTouchEnded(engine::Touch* touch, engine::Event* event) {
     m_bTouchActive = false;
     if (!isVisible() || !touch) return false;
-    ScopedRetain<XSuperScrollView> self(this);
+    engine::RefPtr<XSuperScrollView> self(this);
     if (__HasTouch(touch)) {
         if (m_vTouches.size() == 1 && m_bTouchMoved)
             schedule(schedule_selector(XSuperScrollView::deaccelerateScrolling));
@@ -157,7 +157,7 @@ bool XSuperScrollView::OnTouchEnded(engine::Touch* touch, engine::Event* event) 
 }
 
 bool XSuperScrollView::OnTouchCancelled(engine::Touch* touch, engine::Event* event) {
-    ScopedRetain<XSuperScrollView> self(this);
+    engine::RefPtr<XSuperScrollView> self(this);
     m_bTouchActive = false;
     if (isVisible()) {
         __RemoveTouch(touch);
@@ -168,7 +168,7 @@ bool XSuperScrollView::OnTouchCancelled(engine::Touch* touch, engine::Event* eve
     }
     // The windows inside were part of the gesture too.
     if (m_pContainer) {
-        ScopedRetain<XWindow> container(m_pContainer);
+        engine::RefPtr<XWindow> container(m_pContainer);
         container->OnTouchCancelled(touch, event);
     }
     return XWindow::OnTouchCancelled(touch, event);
@@ -194,7 +194,7 @@ void XSuperScrollView::deaccelerateScrolling(float) {
         unschedule(schedule_selector(XSuperScrollView::deaccelerateScrolling));
         return;
     }
-    ScopedRetain<XSuperScrollView> self(this);
+    engine::RefPtr<XSuperScrollView> self(this);
     const engine::Point moved = m_pContainer->getPosition() + m_tScrollDistance;
     m_pContainer->setPosition(moved);
     engine::Point lower, upper;

@@ -3,8 +3,8 @@
 #include "GameClient/containers/XViewBoxs.h"
 
 #include "GameClient/ui/LayoutValues.h"
-#include "GameClient/ui/ScopedRetain.h"
 #include "engine/base/Log.h"
+#include "engine/base/RefPtr.h"
 #include "engine/input/Touch.h"
 #include "engine/resources/FileUtils.h"
 #include "engine/resources/Texture2D.h"
@@ -92,7 +92,7 @@ void XViewBoxs::removeAllChildrenWithCleanup(bool cleanup) {
 
 void XViewBoxs::addBox(XBox* box, int mode) {
     if (!box) return;
-    ScopedRetain<XBox> keep(box);
+    engine::RefPtr<XBox> keep(box);
     const int w = m_nBoxWidth, h = m_nBoxHeight, dx = m_nDistanceX, dy = m_nDistanceY;
     const int R = m_nRowBoxMaxNum, C = m_nColBoxMaxNum;
     if (engine::Sprite* back = box->GetBackGroundBitmap()) {
@@ -189,7 +189,7 @@ void XViewBoxs::removeBox(int tag) {
         ENGINE_LOGW(kTag, "grid %d: no box %d to remove", getTag(), tag);
         return;
     }
-    ScopedRetain<XBox> keep(target);
+    engine::RefPtr<XBox> keep(target);
     engine::Point p = target->getPosition();
     size_t k = 0;
     while (k < list.size() && list[k] != target) ++k;
@@ -299,7 +299,7 @@ void XViewBoxs::shut() {
 
 bool XViewBoxs::changeTowBox(XBox* a, XBox* b) {
     if (!a || !b || a == b) return false;
-    ScopedRetain<XBox> keepA(a), keepB(b);
+    engine::RefPtr<XBox> keepA(a), keepB(b);
     const auto copyOf = [](engine::Sprite* picture) -> engine::Sprite* {
         if (!picture || !picture->getTexture()) return nullptr;
         return engine::Sprite::createWithTexture(picture->getTexture());
@@ -345,12 +345,12 @@ void XViewBoxs::setSelectImgAnchor(const engine::Point& anchor) {
 
 bool XViewBoxs::OnTouchBegan(engine::Touch* touch, engine::Event* event) {
     if (!IsEnabled() || !touch || boxes().empty()) return false;
-    ScopedRetain<XViewBoxs> self(this);
+    engine::RefPtr<XViewBoxs> self(this);
     const engine::Point local = convertTouchToNodeSpace(touch);
     for (XBox* box : boxes()) {
         if (!holds(box, box->getContentSize(), local)) continue;
         m_pPressedBox = box;
-        ScopedRetain<XBox> pressed(box);
+        engine::RefPtr<XBox> pressed(box);
         return box->OnTouchBegan(touch, event);
     }
     m_pPressedBox = nullptr;
@@ -359,9 +359,9 @@ bool XViewBoxs::OnTouchBegan(engine::Touch* touch, engine::Event* event) {
 
 bool XViewBoxs::OnTouchMove(engine::Touch* touch, engine::Event* event) {
     if (!IsEnabled() || !touch) return false;
-    ScopedRetain<XViewBoxs> self(this);
+    engine::RefPtr<XViewBoxs> self(this);
     if (m_pSelectedBox) {
-        ScopedRetain<XBox> selected(m_pSelectedBox);
+        engine::RefPtr<XBox> selected(m_pSelectedBox);
         selected->OnTouchMove(touch, event);
     }
     return XWindow::OnTouchMove(touch, event);
@@ -369,7 +369,7 @@ bool XViewBoxs::OnTouchMove(engine::Touch* touch, engine::Event* event) {
 
 bool XViewBoxs::OnTouchEnded(engine::Touch* touch, engine::Event* event) {
     if (!IsEnabled() || !touch) return false;
-    ScopedRetain<XViewBoxs> self(this);
+    engine::RefPtr<XViewBoxs> self(this);
     const engine::Point local = convertTouchToNodeSpace(touch);
     // "Here is: x,y", in GBK.
     engine::logPrint(engine::LogPriority::Debug, kTag, "\xD5\xE2\xC0\xEF\xCA\xC7\xA3\xBA%f,%f", local.x,
@@ -377,7 +377,7 @@ bool XViewBoxs::OnTouchEnded(engine::Touch* touch, engine::Event* event) {
     for (XBox* box : boxes()) {
         if (!holds(box, box->getContentSize(), local)) continue;
         if (box != m_pPressedBox) break;
-        ScopedRetain<XBox> pressed(box);
+        engine::RefPtr<XBox> pressed(box);
         return box->OnTouchEnded(touch, event);
     }
     return XWindow::OnTouchEnded(touch, event);
@@ -385,7 +385,7 @@ bool XViewBoxs::OnTouchEnded(engine::Touch* touch, engine::Event* event) {
 
 bool XViewBoxs::OnTouchCancelled(engine::Touch* touch, engine::Event* event) {
     if (m_pPressedBox) {
-        ScopedRetain<XBox> pressed(m_pPressedBox);
+        engine::RefPtr<XBox> pressed(m_pPressedBox);
         pressed->OnTouchCancelled(touch, event);
     }
     return false;

@@ -14,7 +14,7 @@
 CDataArchive g_dataArchive;
 
 namespace {
-const char* const kTag = "archive";
+const char* const kTag = "net";
 
 // The probe runs once; the result cannot change while the program runs.
 bool probeBigEndian() {
@@ -29,23 +29,76 @@ bool probeBigEndian() {
     return false;
 }
 
-void convert(const unsigned char* src, unsigned char* dst, int width) {
-    if (CDataArchive::isBigEdian()) {
-        std::memmove(dst, src, width);
-        return;
-    }
-    unsigned char tmp[8];
-    for (int i = 0; i < width; ++i) tmp[i] = src[width - 1 - i];
-    std::memcpy(dst, tmp, width);
+// The byte order is fixed when the program is built; the run-time probe agrees with it.
+constexpr bool kBigEndianHost = __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__;
+
+inline uint16_t toBig(uint16_t v) {
+    return kBigEndianHost ? v : __builtin_bswap16(v);
+}
+inline uint32_t toBig(uint32_t v) {
+    return kBigEndianHost ? v : __builtin_bswap32(v);
+}
+inline uint64_t toBig(uint64_t v) {
+    return kBigEndianHost ? v : __builtin_bswap64(v);
 }
 
-// Conversion width of a writeBuffer type name; 0 = raw bytes.
+// The value of type U whose big-endian bytes are at `p` (and the reverse); the conversion is its
+// own inverse.
+template <typename U>
+inline U loadBig(const void* p) {
+    U v;
+    std::memcpy(&v, p, sizeof v);
+    return toBig(v);
+}
+template <typename U>
+inline void storeBig(void* p, U v) {
+    v = toBig(v);
+    std::memcpy(p, &v, sizeof v);
+}
+
+// Host order to big-endian (and back) of `width` bytes; `src` and `dst` may overlap.
+template <typename U>
+inline void convertValue(const unsigned char* src, unsigned char* dst) {
+    U v;
+    std::memcpy(&v, src, sizeof v);
+    storeBig(dst, v);
+}
+void convert(const unsigned char* src, unsigned char* dst, int width) {
+    switch (width) {
+        case 2:
+            convertValue<uint16_t>(src, dst);
+            break;
+        case 4:
+            convertValue<uint32_t>(src, dst);
+            break;
+        default:
+            convertValue<uint64_t>(src, dst);
+            break;
+    }
+}
+
+// Conversion width of a writeBuffer type name; 0 = raw bytes. The first letter picks the one
+// name it can be.
 int typeWidth(const char* type) {
     if (!type) return 0;
-    if (!std::strcmp(type, "int") || !std::strcmp(type, "UINT") || !std::strcmp(type, "float")) return 4;
-    if (!std::strcmp(type, "short") || !std::strcmp(type, "WORD")) return 2;
-    if (!std::strcmp(type, "long") || !std::strcmp(type, "double")) return 8;
-    return 0;
+    switch (type[0]) {
+        case 'i':
+            return std::strcmp(type, "int") ? 0 : 4;
+        case 'U':
+            return std::strcmp(type, "UINT") ? 0 : 4;
+        case 'f':
+            return std::strcmp(type, "float") ? 0 : 4;
+        case 's':
+            return std::strcmp(type, "short") ? 0 : 2;
+        case 'W':
+            return std::strcmp(type, "WORD") ? 0 : 2;
+        case 'l':
+            return std::strcmp(type, "long") ? 0 : 8;
+        case 'd':
+            return std::strcmp(type, "double") ? 0 : 8;
+        default:
+            return 0;
+    }
 }
 
 // A double to a 32-bit integer, toward zero; out-of-range values saturate and NaN gives 0 (what
@@ -135,16 +188,12 @@ void CDataArchive::__Release() {
     m_pBuffer = m_pData = nullptr;
 }
 
-bool CDataArchive::__CanAccess(int len, const char* what) const {
-    if (!m_pData) {
+bool CDataArchive::__Refuse(int len, const char* what) const {
+    if (!m_pData)
         ENGINE_LOGW(kTag, "CDataArchive::%s: no buffer", what);
-        return false;
-    }
-    if (len < 0 || m_nPos < 0 || static_cast<int64_t>(m_nPos) + len > m_nSize) {
+    else
         ENGINE_LOGW(kTag, "CDataArchive::%s: %d bytes at %d pass the end (%d)", what, len, m_nPos, m_nSize);
-        return false;
-    }
-    return true;
+    return false;
 }
 
 void CDataArchive::Init(const char* src, int size) {
@@ -197,54 +246,46 @@ int CDataArchive::SeekTo(int pos) {
 }
 
 int CDataArchive::getByte() {
-    unsigned char b = 0;
-    if (!Read(&b, 1)) return 0;
-    return b;
+    if (!__CanAccess(1, "Read")) return 0;
+    return static_cast<unsigned char>(m_pData[m_nPos++]);
 }
 
 short CDataArchive::getTowByte() {
-    unsigned char raw[2], v[2];
-    if (!Read(raw, 2)) return 0;
-    _getShort(raw, v);
-    int16_t value;
-    std::memcpy(&value, v, 2);
-    return value;
+    if (!__CanAccess(2, "Read")) return 0;
+    uint16_t v = loadBig<uint16_t>(m_pData + m_nPos);
+    m_nPos += 2;
+    return static_cast<int16_t>(v);
 }
 
 int CDataArchive::getInt() {
-    unsigned char raw[4], v[4];
-    if (!Read(raw, 4)) return 0;
-    _getInt(raw, v);
-    int32_t value;
-    std::memcpy(&value, v, 4);
-    return value;
+    if (!__CanAccess(4, "Read")) return 0;
+    uint32_t v = loadBig<uint32_t>(m_pData + m_nPos);
+    m_nPos += 4;
+    return static_cast<int32_t>(v);
 }
 
 float CDataArchive::getFloat() {
-    unsigned char raw[4], v[4];
-    if (!Read(raw, 4)) return 0.0f;
-    _getInt(raw, v);
+    if (!__CanAccess(4, "Read")) return 0.0f;
+    uint32_t v = loadBig<uint32_t>(m_pData + m_nPos);
+    m_nPos += 4;
     float value;
-    std::memcpy(&value, v, 4);
+    std::memcpy(&value, &v, 4);
     return value;
 }
 
 int32_t CDataArchive::getLong() {
-    unsigned char raw[8];
-    if (!Read(raw, 8)) return 0;
-    unsigned char v[4];
-    _getInt(raw + 4, v);
-    int32_t value;
-    std::memcpy(&value, v, 4);
-    return value;
+    if (!__CanAccess(8, "Read")) return 0;
+    uint32_t v = loadBig<uint32_t>(m_pData + m_nPos + 4);
+    m_nPos += 8;
+    return static_cast<int32_t>(v);
 }
 
 double CDataArchive::getDouble() {
-    unsigned char raw[8], v[8];
-    if (!Read(raw, 8)) return 0.0;
-    _getLong(raw, v);
+    if (!__CanAccess(8, "Read")) return 0.0;
+    uint64_t v = loadBig<uint64_t>(m_pData + m_nPos);
+    m_nPos += 8;
     double value;
-    std::memcpy(&value, v, 8);
+    std::memcpy(&value, &v, 8);
     return static_cast<double>(truncateToInt32(value));
 }
 
@@ -274,26 +315,23 @@ void CDataArchive::writeString(const char* src, int len) {
 
 void CDataArchive::writeFloat(const float* value) {
     if (!value || !__CanAccess(4, "writeFloat")) return;
-    unsigned char raw[4];
-    std::memcpy(raw, value, 4);
-    _getInt(raw, reinterpret_cast<unsigned char*>(m_pData + m_nPos));
+    uint32_t v;
+    std::memcpy(&v, value, 4);
+    storeBig(m_pData + m_nPos, v);
     m_nPos += 4;
 }
 
 void CDataArchive::writeLong(int32_t value) {
     if (!__CanAccess(8, "writeLong")) return;
-    unsigned char raw[4];
-    std::memcpy(raw, &value, 4);
-    std::memset(m_pData + m_nPos, 0, 4);
-    _getInt(raw, reinterpret_cast<unsigned char*>(m_pData + m_nPos + 4));
+    storeBig(m_pData + m_nPos, static_cast<uint64_t>(static_cast<uint32_t>(value)));
     m_nPos += 8;
 }
 
 void CDataArchive::writeDouble(double value) {
     if (!__CanAccess(8, "writeDouble")) return;
-    unsigned char raw[8];
-    std::memcpy(raw, &value, 8);
-    _getLong(raw, reinterpret_cast<unsigned char*>(m_pData + m_nPos));
+    uint64_t v;
+    std::memcpy(&v, &value, 8);
+    storeBig(m_pData + m_nPos, v);
     m_nPos += 8;
 }
 
@@ -308,7 +346,9 @@ void CDataArchive::writeBuffer(const void* src, const char* type, int len) {
     unsigned char* dst = reinterpret_cast<unsigned char*>(m_pData + m_nPos);
     const unsigned char* in = static_cast<const unsigned char*>(src);
     int width = typeWidth(type);
-    if (width == 0) {
+    if (width == len) {
+        convert(in, dst, width);  // the usual call: exactly one value of the type
+    } else if (width == 0) {
         std::memmove(dst, in, len);
     } else {
         // The value's bytes are converted in a zero-padded temporary of the type's width; a

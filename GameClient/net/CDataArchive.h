@@ -93,8 +93,14 @@ public:
     static void _getLong(const unsigned char* src, unsigned char* dst);
 
 private:
-    // True when `len` bytes can be accessed at the cursor; logs the refusal otherwise.
-    bool __CanAccess(int len, const char* what) const;
+    // True when `len` bytes can be accessed at the cursor; logs the refusal otherwise. Inline:
+    // every typed field passes here.
+    bool __CanAccess(int len, const char* what) const {
+        if (m_pData && len >= 0 && m_nPos >= 0 && len <= m_nSize - m_nPos) return true;
+        return __Refuse(len, what);
+    }
+    // Logs why `len` bytes at the cursor cannot be accessed; false.
+    bool __Refuse(int len, const char* what) const;
     // Allocates `size` zero bytes plus the hidden terminating zero byte.
     void __Allocate(int size);
     void __Release();

@@ -25,11 +25,7 @@
 
 namespace {
 const char* const kTag = "net";
-const int kLargestPacket = MAX_RECVBUF_LEN + 2;
 
-inline int lengthWord(const char* p) {
-    return static_cast<unsigned char>(p[0]) * 256 + static_cast<unsigned char>(p[1]);
-}
 inline int identifierWord(const char* p) {
     return static_cast<int16_t>(static_cast<unsigned char>(p[2]) << 8 | static_cast<unsigned char>(p[3]));
 }
@@ -55,7 +51,7 @@ CSocketManager::~CSocketManager() {
     __StopReceiveThread();
     m_Socket.CloseDescriptor();
     std::lock_guard<std::mutex> lock(m_mutex);
-    for (CNetData* packet : m_listNetData) delete packet;
+    for (CNetData* packet : m_listNetData) CNetData::Release(packet);
     m_listNetData.clear();
     delete[] m_pRecvBuf;
 }
@@ -186,9 +182,13 @@ void CSocketManager::__ReceiveLoop(int fd, unsigned serial) {
     std::unique_ptr<char[]> buffer(new char[kRecvBufferSize]());
     char* buf = buffer.get();
     ODSocket socket(fd);
-    int have = 0;                // bytes held at the front of the buffer
-    int skipping = 0;            // bytes still to drop of a packet too large to hold
-    std::list<CNetData*> batch;  // packets cut from the current read, newest first
+    int have = 0;      // bytes held at the front of the buffer
+    int skipping = 0;  // bytes still to drop of a packet too large to hold
+    struct Accepted {
+        int offset, length;
+    };
+    std::vector<Accepted> cuts;     // accepted packets of the current read
+    std::vector<CNetData*> queued;  // the same, copied, oldest first
     for (;;) {
         if (!IsConnect()) {
             ENGINE_LOGI(kTag, "m_bConnected == FALSE pthead break");
@@ -204,6 +204,7 @@ void CSocketManager::__ReceiveLoop(int fd, unsigned serial) {
         }
         have += n;
         int offset = 0;
+        int bytes = 0;
         for (;;) {
             if (skipping > 0) {
                 int take = std::min(skipping, have - offset);
@@ -212,29 +213,31 @@ void CSocketManager::__ReceiveLoop(int fd, unsigned serial) {
                 if (skipping > 0) break;
                 continue;
             }
-            if (have - offset < 2) break;
-            int total = lengthWord(buf + offset);
-            if (total > kLargestPacket) {
+            const char* p = buf + offset;
+            PacketCut cut = CutPacket(p, have - offset);
+            if (cut.status == PacketCut::kNeedMore) break;
+            if (cut.status == PacketCut::kTooLarge) {
                 ENGINE_LOGE(kTag, "error => wCmdLen > MAX_RECVBUF_LEN + sizeof(WORD)");
-                ENGINE_LOGW(kTag, "CSocketManager: skipping a packet of %d bytes", total);
-                skipping = total - 2;
-                offset += 2;
+                ENGINE_LOGW(kTag, "CSocketManager: skipping a packet of %d bytes", cut.length);
+                skipping = cut.span;
                 continue;
             }
-            int span = std::max(total, 2);
-            if (have - offset < span) break;
-            const char* p = buf + offset;
             ENGINE_LOGD(kTag, "socket read packet: %d %d %d %d",
-                        total > 2 ? static_cast<unsigned char>(p[2]) : 0,
-                        total > 3 ? static_cast<unsigned char>(p[3]) : 0, total, span);
-            __QueuePacket(p, total, &batch);
-            offset += span;
+                        cut.length > 2 ? static_cast<unsigned char>(p[2]) : 0,
+                        cut.length > 3 ? static_cast<unsigned char>(p[3]) : 0, cut.length, cut.span);
+            if (__CheckPacket(p, cut.length)) {
+                cuts.push_back({offset, cut.length});
+                bytes += cut.length;
+            }
+            offset += cut.span;
         }
-        if (!batch.empty()) {
-            // One lock per read, not per packet: the batch's newest packet goes to the front.
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_listNetData.splice(m_listNetData.begin(), batch);
+        if (!cuts.empty() && m_pClientSocketSink.load()) {
+            // One allocation for every packet of the read.
+            CNetData::Batch batch(static_cast<int>(cuts.size()), bytes);
+            for (const Accepted& cut : cuts) queued.push_back(batch.Add(buf + cut.offset, cut.length));
+            __Enqueue(&queued);
         }
+        cuts.clear();
         if (offset > 0) {
             std::memmove(buf, buf + offset, have - offset);
             have -= offset;
@@ -244,16 +247,15 @@ void CSocketManager::__ReceiveLoop(int fd, unsigned serial) {
 }
 
 bool CSocketManager::__ProcFullPackage(const char* buf, unsigned short len) {
-    std::list<CNetData*> one;
-    bool accepted = __QueuePacket(buf, len, &one);
-    if (!one.empty()) {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_listNetData.splice(m_listNetData.begin(), one);
+    if (!__CheckPacket(buf, len)) return false;
+    if (m_pClientSocketSink.load()) {
+        std::vector<CNetData*> one(1, CNetData::Create(buf, len));
+        __Enqueue(&one);
     }
-    return accepted;
+    return true;
 }
 
-bool CSocketManager::__QueuePacket(const char* buf, int len, std::list<CNetData*>* batch) {
+bool CSocketManager::__CheckPacket(const char* buf, int len) {
     if (len <= 2) {
         ENGINE_LOGW(kTag, "CSingleRecver::ProcFullPackage wCmdLen小于sizeof(WORD)!\n");
         return false;
@@ -262,8 +264,15 @@ bool CSocketManager::__QueuePacket(const char* buf, int len, std::list<CNetData*
         ENGINE_LOGE(kTag, "error => wCmdLen > MAX_RECVBUF_LEN + sizeof(WORD)");
         return false;
     }
-    if (m_pClientSocketSink.load()) batch->push_front(new CNetData(buf, len));
     return true;
+}
+
+void CSocketManager::__Enqueue(std::vector<CNetData*>* batch) {
+    if (batch->empty()) return;
+    // One lock per read, not per packet.
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (CNetData* packet : *batch) m_listNetData.push_front(packet);
+    batch->clear();
 }
 
 int CSocketManager::GetPendingPacketCount() {
@@ -288,7 +297,7 @@ void CSocketManager::update(float dt) {
         packet = m_listNetData.back();
         m_listNetData.pop_back();
     }
-    std::unique_ptr<CNetData> owned(packet);
+    std::unique_ptr<CNetData, void (*)(CNetData*)> owned(packet, &CNetData::Release);
     ENGINE_LOGD(kTag, "in CSocketManager::update function");
     g_dataArchive.Init(packet->Buffer(), packet->Length());
     // Packets are at least 3 bytes and CNetData keeps a zero byte after them: bytes 2 and 3 exist.
@@ -312,85 +321,62 @@ void CSocketManager::update(float dt) {
     g_dataArchive.clearup();
 }
 
+void CSocketManager::__ReservePending(int bytes) {
+    if (m_iRecvBufSize >= bytes + 1) return;
+    char* grown = new char[bytes + 1]();
+    if (m_iRecvLeavedLen > 0) std::memcpy(grown, m_pRecvBuf, m_iRecvLeavedLen);
+    delete[] m_pRecvBuf;
+    m_pRecvBuf = grown;
+    m_iRecvBufSize = bytes + 1;
+}
+
 void CSocketManager::OnRecv(char* data, int len) {
     if (!data || len <= 0) return;
     // Iterative on purpose: a chunk may hold thousands of packets.
     while (len > 0) {
-        if (m_iRecvLeavedLen == 1) {
-            m_pRecvBuf[1] = data[0];
-            m_iRecvLeavedLen = 2;
-            ++data;
-            --len;
+        PacketCut cut{PacketCut::kNeedMore, 0, 2};
+        const char* packet = nullptr;
+        if (m_iRecvLeavedLen == 0) {
+            cut = CutPacket(data, len);
+            if (cut.status == PacketCut::kPacket) {
+                // Whole in the chunk: delivered from there, no copy.
+                ENGINE_LOGD(kTag, "wCmdLen = %d", cut.length);
+                packet = data;
+                data += cut.span;
+                len -= cut.span;
+            }
         }
-        if (m_iRecvLeavedLen >= 2) {
-            int total = lengthWord(m_pRecvBuf);
-            int span = std::max(total, 2);
-            if (m_iRecvBufSize < span + 1) {
-                // Only the two length bytes are held: grow to the whole packet.
-                char* grown = new char[span + 1]();
-                std::memcpy(grown, m_pRecvBuf, m_iRecvLeavedLen);
-                delete[] m_pRecvBuf;
-                m_pRecvBuf = grown;
-                m_iRecvBufSize = span + 1;
-                ENGINE_LOGD(kTag, "wCmdLen = %d", total);
-                if (total > kLargestPacket)
-                    ENGINE_LOGE(kTag, "error => wCmdLen > MAX_RECVBUF_LEN + sizeof(WORD)");
+        if (!packet) {
+            // Gather the pending bytes: first the length word, then the rest of its packet. A
+            // packet above the largest size is gathered too and then refused whole, so the stream
+            // stays in step.
+            for (;;) {
+                cut = CutPacket(m_pRecvBuf, m_iRecvLeavedLen);
+                if (cut.status == PacketCut::kPacket) break;
+                if (cut.status == PacketCut::kTooLarge && m_iRecvLeavedLen >= cut.span) break;
+                if (m_iRecvBufSize < cut.span + 1) {
+                    ENGINE_LOGD(kTag, "wCmdLen = %d", cut.length);
+                    if (cut.status == PacketCut::kTooLarge)
+                        ENGINE_LOGE(kTag, "error => wCmdLen > MAX_RECVBUF_LEN + sizeof(WORD)");
+                    __ReservePending(cut.span);
+                }
+                int take = std::min(cut.span - m_iRecvLeavedLen, len);
+                std::memcpy(m_pRecvBuf + m_iRecvLeavedLen, data, take);
+                m_iRecvLeavedLen += take;
+                data += take;
+                len -= take;
+                if (m_iRecvLeavedLen < cut.span) {
+                    ENGINE_LOGD(kTag, "m_iRecvLeavedLen = %d", m_iRecvLeavedLen);
+                    return;
+                }
             }
-            int id = m_iRecvLeavedLen >= 4 ? identifierWord(m_pRecvBuf) : 0;
-            ENGINE_LOGD(kTag, "wCmdLen2 = %d", total);
-            ENGINE_LOGD(kTag, "message id = %x_____________________1", static_cast<unsigned>(id));
-            if (m_iRecvLeavedLen + len < span) {
-                std::memcpy(m_pRecvBuf + m_iRecvLeavedLen, data, len);
-                m_iRecvLeavedLen += len;
-                ENGINE_LOGD(kTag, "message id = %d_____________________6", id);
-                return;
-            }
-            int take = span - m_iRecvLeavedLen;
-            ENGINE_LOGD(kTag, "message id = %x_____________________2", static_cast<unsigned>(id));
-            std::memcpy(m_pRecvBuf + m_iRecvLeavedLen, data, take);
-            data += take;
-            len -= take;
-            // Bytes 2 and 3 exist once the buffer holds 3 packet bytes (plus its zero byte).
-            id = span >= 3 ? identifierWord(m_pRecvBuf) : 0;
-            ENGINE_LOGD(kTag, "message id = %x_____________________3", static_cast<unsigned>(id));
-            // A refused packet is skipped whole; the stream goes on after it.
+            packet = m_pRecvBuf;
             m_iRecvLeavedLen = 0;
-            if (__ProcFullPackage(m_pRecvBuf, static_cast<unsigned short>(total)))
-                ENGINE_LOGD(kTag, "message id = %x_____________________4", static_cast<unsigned>(id));
-            if (len > 0)
-                ENGINE_LOGD(kTag, "iRemain  = %d_____________________", len);
-            else
-                ENGINE_LOGD(kTag, "message id = %d_____________________5", id);
-            continue;
+            ENGINE_LOGD(kTag, "message id = %x_____________________3",
+                        cut.span >= 4 ? static_cast<unsigned>(identifierWord(packet)) : 0u);
         }
-        // Nothing pending: a new packet starts here.
-        if (len == 1) {
-            delete[] m_pRecvBuf;
-            m_pRecvBuf = new char[2]();
-            m_iRecvBufSize = 2;
-            m_pRecvBuf[0] = data[0];
-            m_iRecvLeavedLen = 1;
-            ENGINE_LOGD(kTag, "byte m_iRecvLeavedLen = %d", m_iRecvLeavedLen);
-            return;
-        }
-        ENGINE_LOGD(kTag, "recv one ___________________________1");
-        int total = lengthWord(data);
-        int span = std::max(total, 2);
-        ENGINE_LOGD(kTag, "recv one ___________________________2");
-        ENGINE_LOGD(kTag, "recv one ___________________________3");
-        ENGINE_LOGD(kTag, "wCmdLen = %d", total);
-        if (total > kLargestPacket) ENGINE_LOGE(kTag, "error => wCmdLen > MAX_RECVBUF_LEN + sizeof(WORD)");
-        if (len < span) {
-            delete[] m_pRecvBuf;
-            m_pRecvBuf = new char[span + 1]();
-            m_iRecvBufSize = span + 1;
-            std::memcpy(m_pRecvBuf, data, len);
-            m_iRecvLeavedLen = len;
-            ENGINE_LOGD(kTag, "m_iRecvLeavedLen = %d", m_iRecvLeavedLen);
-            return;
-        }
-        __ProcFullPackage(data, static_cast<unsigned short>(total));
-        data += span;
-        len -= span;
+        // A refused packet is skipped whole; the stream goes on after it.
+        __ProcFullPackage(packet, static_cast<unsigned short>(cut.length));
+        if (len > 0) ENGINE_LOGD(kTag, "iRemain  = %d_____________________", len);
     }
 }

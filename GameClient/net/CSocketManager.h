@@ -6,22 +6,21 @@
 #pragma once
 
 #include <atomic>
-#include <list>
+#include <deque>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "GameClient/net/ISocketManager.h"
 #include "GameClient/net/ODSocket.h"
+#include "GameClient/net/PacketCut.h"
 
 class CNetData;
 class IClientSocketSink;
 namespace engine {
 class Scheduler;
 }
-
-// Largest message body accepted; the largest packet is this plus the length word.
-#define MAX_RECVBUF_LEN 64000
 
 class CSocketManager : public ISocketManager {
 public:
@@ -71,9 +70,12 @@ public:
 private:
     // The receive thread's loop over descriptor `fd`.
     void __ReceiveLoop(int fd, unsigned serial);
-    // Checks one complete packet like __ProcFullPackage and, when a sink is set, adds a copy to
-    // the front of `batch` (not yet to the shared list).
-    bool __QueuePacket(const char* buf, int len, std::list<CNetData*>* batch);
+    // Checks one complete packet like __ProcFullPackage (logging a refusal).
+    static bool __CheckPacket(const char* buf, int len);
+    // Moves `batch` (oldest first) to the shared list under one lock, the newest to the front.
+    void __Enqueue(std::vector<CNetData*>* batch);
+    // Grows the reassembly buffer to hold `bytes` (plus a zero byte), keeping what it holds.
+    void __ReservePending(int bytes);
     // Retires the current socket (shut down, receive thread joined, descriptor closed) and opens
     // a new one; false when none can be opened.
     bool __OpenSocket();
@@ -89,7 +91,7 @@ private:
     std::atomic<IClientSocketSink*> m_pClientSocketSink;
     std::atomic<int32_t> m_bConnected;
     std::mutex m_mutex;
-    std::list<CNetData*> m_listNetData;
+    std::deque<CNetData*> m_listNetData;  // newest at the front; freed with CNetData::Release
     std::string m_strMsgName;
 
     int32_t m_iRecvBufSize;    // allocated bytes of m_pRecvBuf

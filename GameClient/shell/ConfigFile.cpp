@@ -1,3 +1,4 @@
+// Choosing the configuration file and reading its numbers, once for both settings holders.
 #include "GameClient/shell/ConfigFile.h"
 
 #include <cstdlib>

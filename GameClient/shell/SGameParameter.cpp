@@ -10,7 +10,7 @@ void copyParameterText(char (&field)[GAME_PARAMETER_TEXT_SIZE], const char* text
         len = GAME_PARAMETER_TEXT_SIZE - 1;
         // Never split a UTF-8 sequence: back up over continuation bytes to a lead byte.
         while (len > 0 && (static_cast<unsigned char>(text[len]) & 0xC0) == 0x80) --len;
-        ENGINE_LOGW("config", "value of %s cut to %u bytes (field holds %d)", key ? key : "?",
+        ENGINE_LOGW("shell", "value of %s cut to %u bytes (field holds %d)", key ? key : "?",
                     static_cast<unsigned>(len), GAME_PARAMETER_TEXT_SIZE - 1);
     }
     std::memcpy(field, text, len);

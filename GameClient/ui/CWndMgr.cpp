@@ -7,13 +7,13 @@
 
 #include "GameClient/ui/CWndSysHelper.h"
 #include "GameClient/ui/CXmlParser.h"
-#include "GameClient/ui/ScopedRetain.h"
 #include "GameClient/ui/XDesktop.h"
 #include "GameClient/ui/XMainWnd.h"
 #include "engine/base/Log.h"
+#include "engine/base/RefPtr.h"
 
 namespace {
-const char* const kTag = "CWndMgr";
+const char* const kTag = "ui";
 
 struct NativeScreen {
     unsigned int id;
@@ -101,14 +101,14 @@ XMainWnd* CWndMgr::CreateWnd(unsigned int id) {
     // The desktop owns the screen from here, also a half-built one (it stays on the desktop); one
     // that never joined the desktop goes with the pool. Screens made under a script engine are
     // already in the pool.
-    if (!window->hasScriptEngineAtCreation()) window->autorelease();
+    window->autoreleaseUnlessScriptEngineAtCreation();
     return built ? window : nullptr;
 }
 
 int CWndMgr::CloseWnd(unsigned int id) {
     XMainWnd* window = __FindScreen(id);
     if (!window) return 0;
-    ScopedRetain<XMainWnd> keep(window);
+    engine::RefPtr<XMainWnd> keep(window);
     window->removeAllChildrenWithCleanup(true);
     if (XDesktop* desktop = XDesktop::GetInstance()) desktop->removeChild(window, true);
     return 1;
@@ -117,7 +117,7 @@ int CWndMgr::CloseWnd(unsigned int id) {
 void CWndMgr::OnEvent(unsigned int id, unsigned int msg, uintptr_t wParam, intptr_t lParam) {
     XMainWnd* window = __FindScreen(id);
     if (!window) return;
-    ScopedRetain<XMainWnd> keep(window);
+    engine::RefPtr<XMainWnd> keep(window);
     window->OnEvent(msg, wParam, lParam);
 }
 

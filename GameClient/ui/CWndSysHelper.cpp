@@ -17,12 +17,13 @@
 #include "engine/resources/FileUtils.h"
 #include "engine/resources/SpriteFrameCache.h"
 #include "engine/resources/Texture2D.h"
+#include "engine/resources/TextureCache.h"
 #include "engine/scene/Sprite.h"
 
 CWndSysHelper g_WndSysHelper;
 
 namespace {
-const char* const kTag = "CWndSysHelper";
+const char* const kTag = "ui";
 
 // The rectangle of `element`'s "rect", or (0, 0) and the background's texture size.
 engine::Rect windowRect(XWindow* window, TiXmlElement* element) {
@@ -58,9 +59,10 @@ LayoutDiagnostics& CWndSysHelper::GetDiagnostics() {
 
 engine::Sprite* CWndSysHelper::GetSprite(const char* name) {
     if (!name || !*name) return nullptr;
-    // Only existing files are tried, so a missing image costs no second log line.
-    if (!engine::FileUtils::instance().isFileExist(name)) return nullptr;
-    return engine::Sprite::create(name);
+    // Quietly: the layout check has reported an image that does not load.
+    engine::LoadResult result;
+    engine::Texture2D* texture = engine::TextureCache::instance().addImage(name, &result);
+    return texture ? engine::Sprite::createWithTexture(texture) : nullptr;
 }
 
 XDesktop* CWndSysHelper::GetDesktop() {

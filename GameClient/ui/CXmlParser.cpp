@@ -13,7 +13,7 @@
 #include "engine/resources/XmlText.h"
 
 namespace {
-const char* const kTag = "CXmlParser";
+const char* const kTag = "ui";
 
 TiXmlEncoding toEncoding(int encoding) {
     switch (encoding) {
@@ -174,7 +174,9 @@ bool CXmlParser::LoadXmlFile(const char* name, int encoding) {
     engine::FileUtils& files = engine::FileUtils::instance();
     std::string path = files.fullPathForFilename(name);
     std::vector<uint8_t> data;
-    if (!files.getFileData(path, &data)) return false;
+    // A missing or unreadable file is the caller's to report (a missing layout file is silent).
+    engine::LoadResult result;
+    if (!files.getFileData(path, &data, &result)) return false;
     data.push_back(0);
     return __ParseInto(reinterpret_cast<const char*>(data.data()), encoding, path);
 }

@@ -35,10 +35,9 @@ void LayoutDiagnostics::write(const std::string& file, int line, const std::stri
 
 bool LayoutDiagnostics::imageSize(const char* name, engine::Size* pixels) {
     if (!name || !*name) return false;
-    engine::FileUtils& files = engine::FileUtils::instance();
-    // A missing file is tested first: the texture cache would log it a second time.
-    if (!files.isFileExist(name)) return false;
-    engine::Texture2D* texture = engine::TextureCache::instance().addImage(files.fullPathForFilename(name));
+    // Quietly: the caller reports the image once, in the layout's own terms.
+    engine::LoadResult result;
+    engine::Texture2D* texture = engine::TextureCache::instance().addImage(name, &result);
     if (!texture) return false;
     if (pixels) *pixels = texture->getContentSize();
     return true;

@@ -2,9 +2,9 @@
 #include "GameClient/ui/WindowScriptSupport.h"
 
 #include "GameClient/ui/CMyTouchScriptHandlerEntry.h"
-#include "GameClient/ui/ScopedRetain.h"
 #include "GameClient/ui/XMainWnd.h"
 #include "GameClient/ui/XWindow.h"
+#include "engine/base/RefPtr.h"
 #include "engine/input/Touch.h"
 #include "engine/platform/Director.h"
 #include "engine/script/LuaEngine.h"
@@ -23,7 +23,7 @@ int WindowScriptSupport::executeMyEvent(XWindow* window) {
     engine::LuaEngine* lua = luaEngine();
     if (!lua) return 0;
     // The handler may close the window's screen.
-    ScopedRetain<XWindow> keep(window);
+    engine::RefPtr<XWindow> keep(window);
     engine::LuaStack* stack = lua->getStack();
     stack->pushInt(window->getTag());
     stack->pushObject(window, "XWindow");
@@ -38,8 +38,8 @@ int WindowScriptSupport::executeXWindowTouchEvent(XMainWnd* window, int eventTyp
     engine::LuaEngine* lua = luaEngine();
     if (!lua) return 0;
     // The handler may unregister itself or close the screen while it runs.
-    ScopedRetain<XMainWnd> keepWindow(window);
-    ScopedRetain<CMyTouchScriptHandlerEntry> keepEntry(entry);
+    engine::RefPtr<XMainWnd> keepWindow(window);
+    engine::RefPtr<CMyTouchScriptHandlerEntry> keepEntry(entry);
     const engine::Point location = engine::Director::instance().convertToGL(touch->getLocationInView());
     engine::LuaStack* stack = lua->getStack();
     stack->pushString(kEventNames[eventType]);

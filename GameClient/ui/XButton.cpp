@@ -3,9 +3,9 @@
 
 #include <cmath>
 
-#include "GameClient/ui/ScopedRetain.h"
 #include "GameClient/ui/XLabel.h"
 #include "engine/base/Log.h"
+#include "engine/base/RefPtr.h"
 #include "engine/input/Touch.h"
 #include "engine/scene/LabelBMFont.h"
 #include "engine/scene/LabelTTF.h"
@@ -68,7 +68,7 @@ void XButton::setDefult(const char* file) {
 
 void XButton::__SetImage(engine::Sprite*& slot, engine::Sprite* sprite) {
     if (sprite == slot) return;
-    ScopedRetain<engine::Sprite> keep(sprite);
+    engine::RefPtr<engine::Sprite> keep(sprite);
     if (slot) {
         engine::Sprite* old = slot;
         slot = nullptr;

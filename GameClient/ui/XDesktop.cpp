@@ -5,17 +5,17 @@
 #include <algorithm>
 
 #include "GameClient/shell/CGameParameter.h"
-#include "GameClient/ui/ScopedRetain.h"
 #include "GameClient/ui/XMainWnd.h"
 #include "GameClient/ui/XWindow.h"
 #include "engine/base/Assert.h"
 #include "engine/base/Log.h"
+#include "engine/base/RefPtr.h"
 #include "engine/input/Touch.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/platform/Director.h"
 
 namespace {
-const char* const kTag = "XDesktop";
+const char* const kTag = "ui";
 // The design space every screen is laid out in.
 constexpr float kDesignWidth = 1280.0f;
 constexpr float kDesignHeight = 720.0f;
@@ -188,17 +188,17 @@ bool XDesktop::touchBegan(engine::Touch* touch, engine::Event* event) {
     if (!touch) return false;  // a null touch (from a script) is ignored
     // A second finger during a gesture is never seen.
     if (m_nState == en_Desktop_StateTrackingTouch) return false;
-    ScopedRetain<XDesktop> self(this);
+    engine::RefPtr<XDesktop> self(this);
     SetActiveWindow(__ItemForTouch(touch));
     if (!m_pActiveWindow) return false;
     {
-        ScopedRetain<XWindow> active(m_pActiveWindow);
+        engine::RefPtr<XWindow> active(m_pActiveWindow);
         active->OnTouchBegan(touch, event);
     }
     m_nState = en_Desktop_StateTrackingTouch;
     XMainWnd* forever = __windowForTouch();
     if (forever && forever != m_pActiveWindow) {
-        ScopedRetain<XMainWnd> keep(forever);
+        engine::RefPtr<XMainWnd> keep(forever);
         forever->OnTouchBegan(touch, event);
     }
     return true;
@@ -207,9 +207,9 @@ bool XDesktop::touchBegan(engine::Touch* touch, engine::Event* event) {
 void XDesktop::touchMoved(engine::Touch* touch, engine::Event* event) {
     if (!touch) return;  // a null touch (from a script) is ignored
     assertEngaged(m_nState);
-    ScopedRetain<XDesktop> self(this);
-    ScopedRetain<XWindow> under(__ItemForTouch(touch));
-    ScopedRetain<XMainWnd> forever(__windowForTouch());
+    engine::RefPtr<XDesktop> self(this);
+    engine::RefPtr<XWindow> under(__ItemForTouch(touch));
+    engine::RefPtr<XMainWnd> forever(__windowForTouch());
     if (forever) forever->OnTouchMove(touch, event);
     if (forever && under && under.get() != forever.get() && m_pActiveWindow == forever.get()) {
         // The finger left the touch-forever window it began on: it gets the move again and the
@@ -217,7 +217,7 @@ void XDesktop::touchMoved(engine::Touch* touch, engine::Event* event) {
         forever->OnTouchMove(touch, event);
         m_pActiveWindow = nullptr;
     } else if (m_pActiveWindow) {
-        ScopedRetain<XWindow> active(m_pActiveWindow);
+        engine::RefPtr<XWindow> active(m_pActiveWindow);
         active->OnTouchMove(touch, event);
     }
 }
@@ -225,10 +225,10 @@ void XDesktop::touchMoved(engine::Touch* touch, engine::Event* event) {
 void XDesktop::touchEnded(engine::Touch* touch, engine::Event* event) {
     if (!touch) return;  // a null touch (from a script) is ignored
     assertEngaged(m_nState);
-    ScopedRetain<XDesktop> self(this);
-    ScopedRetain<XWindow> active(m_pActiveWindow);
+    engine::RefPtr<XDesktop> self(this);
+    engine::RefPtr<XWindow> active(m_pActiveWindow);
     if (active) active->OnTouchEnded(touch, event);
-    ScopedRetain<XMainWnd> forever(__windowForTouch());
+    engine::RefPtr<XMainWnd> forever(__windowForTouch());
     if (forever && active && forever.get() != active.get()) forever->OnTouchEnded(touch, event);
     m_nState = en_Desktop_StateWaiting;
 }
@@ -236,9 +236,9 @@ void XDesktop::touchEnded(engine::Touch* touch, engine::Event* event) {
 void XDesktop::touchCancelled(engine::Touch* touch, engine::Event* event) {
     if (!touch) return;  // a null touch (from a script) is ignored
     assertEngaged(m_nState);
-    ScopedRetain<XDesktop> self(this);
+    engine::RefPtr<XDesktop> self(this);
     if (m_pActiveWindow) {
-        ScopedRetain<XWindow> active(m_pActiveWindow);
+        engine::RefPtr<XWindow> active(m_pActiveWindow);
         active->OnTouchCancelled(touch, event);
     }
     m_nState = en_Desktop_StateWaiting;

@@ -11,9 +11,9 @@
 #include "GameClient/ui/CWndSysHelper.h"
 #include "GameClient/ui/LayoutValidator.h"
 #include "GameClient/ui/LayoutValues.h"
-#include "GameClient/ui/ScopedRetain.h"
 #include "GameClient/ui/XDesktop.h"
 #include "engine/base/Log.h"
+#include "engine/base/RefPtr.h"
 #include "engine/input/Touch.h"
 #include "engine/platform/Director.h"
 #include "engine/resources/FileUtils.h"
@@ -22,7 +22,7 @@
 #include "engine/scene/Sprite.h"
 
 namespace {
-const char* const kTag = "XGeneralWindow";
+const char* const kTag = "ui";
 
 int truncated(float v) {
     return LayoutValues::truncate(v);
@@ -144,21 +144,21 @@ void XGeneralWindow::OnActivate(int on) {}
 
 bool XGeneralWindow::OnTouchBegan(engine::Touch* touch, engine::Event* event) {
     if (!touch) return false;  // a null touch (from a script) is ignored
-    ScopedRetain<XGeneralWindow> self(this);
+    engine::RefPtr<XGeneralWindow> self(this);
     const engine::Point location = engine::Director::instance().convertToGL(touch->getLocationInView());
     SetActiveWindow(GetChildWindowFromPoint(location));
     if (!m_pActiveWindow) return false;
-    ScopedRetain<XWindow> active(m_pActiveWindow);
+    engine::RefPtr<XWindow> active(m_pActiveWindow);
     return active->OnTouchBegan(touch, event);
 }
 
 bool XGeneralWindow::OnTouchMove(engine::Touch* touch, engine::Event* event) {
     if (!touch) return false;  // a null touch (from a script) is ignored
-    ScopedRetain<XGeneralWindow> self(this);
+    engine::RefPtr<XGeneralWindow> self(this);
     const engine::Point location = engine::Director::instance().convertToGL(touch->getLocationInView());
     XWindow* under = GetChildWindowFromPoint(location);
     if (!m_pActiveWindow) return false;
-    ScopedRetain<XWindow> active(m_pActiveWindow);
+    engine::RefPtr<XWindow> active(m_pActiveWindow);
     active->OnTouchMove(touch, event);
     if (under != active.get() && m_pActiveWindow == active.get()) m_pActiveWindow = nullptr;
     return false;
@@ -167,14 +167,14 @@ bool XGeneralWindow::OnTouchMove(engine::Touch* touch, engine::Event* event) {
 bool XGeneralWindow::OnTouchEnded(engine::Touch* touch, engine::Event* event) {
     if (!touch) return false;  // a null touch (from a script) is ignored
     if (!m_pActiveWindow) return false;
-    ScopedRetain<XWindow> active(m_pActiveWindow);
+    engine::RefPtr<XWindow> active(m_pActiveWindow);
     return active->OnTouchEnded(touch, event);
 }
 
 bool XGeneralWindow::OnTouchCancelled(engine::Touch* touch, engine::Event* event) {
     if (!touch) return false;  // a null touch (from a script) is ignored
     if (!m_pActiveWindow) return false;
-    ScopedRetain<XWindow> active(m_pActiveWindow);
+    engine::RefPtr<XWindow> active(m_pActiveWindow);
     return active->OnTouchCancelled(touch, event);
 }
 
@@ -221,11 +221,9 @@ int64_t XGeneralWindow::CountBackgroundTiles(const engine::Size& window, const e
 }
 
 bool XGeneralWindow::BackGroundSlicer() {
-    // A missing file is tested first, so it costs one log line, not the texture cache's as well.
-    engine::Texture2D* texture =
-        !m_strImageFile.empty() && engine::FileUtils::instance().isFileExist(m_strImageFile)
-            ? engine::TextureCache::instance().addImage(m_strImageFile)
-            : nullptr;
+    // Quietly: the line below is the one about this image.
+    engine::LoadResult result;
+    engine::Texture2D* texture = engine::TextureCache::instance().addImage(m_strImageFile, &result);
     if (!texture) {
         engine::logPrint(engine::LogPriority::Error, kTag, "window %d: image \"%s\" does not load", getTag(),
                          m_strImageFile.c_str());

@@ -6,16 +6,16 @@
 
 #include "GameClient/ui/CMyTouchScriptHandlerEntry.h"
 #include "GameClient/ui/CWndSysHelper.h"
-#include "GameClient/ui/ScopedRetain.h"
 #include "GameClient/ui/WindowScriptSupport.h"
 #include "GameClient/ui/XDesktop.h"
 #include "engine/base/Log.h"
+#include "engine/base/RefPtr.h"
 #include "engine/input/Touch.h"
 #include "engine/resources/SpriteFrameCache.h"
 #include "engine/resources/TextureCache.h"
 
 namespace {
-const char* const kTag = "XMainWnd";
+const char* const kTag = "ui";
 }  // namespace
 
 XMainWnd::XMainWnd() {
@@ -26,7 +26,7 @@ XMainWnd::XMainWnd() {
 
 XMainWnd* XMainWnd::create() {
     auto* window = new XMainWnd();
-    if (!window->hasScriptEngineAtCreation()) window->autorelease();
+    window->autoreleaseUnlessScriptEngineAtCreation();
     return window;
 }
 
@@ -54,7 +54,7 @@ bool XMainWnd::Create(CWndSysHelper* helper, XDesktop* parent, TiXmlElement* ele
 }
 
 void XMainWnd::removeFromParentAndCleanup(bool cleanup) {
-    ScopedRetain<XMainWnd> self(this);
+    engine::RefPtr<XMainWnd> self(this);
     removeAllChildrenWithCleanup(true);
     XWindow::removeFromParentAndCleanup(cleanup);
     XDesktop* desktop = XDesktop::GetInstance();
@@ -74,22 +74,22 @@ void XMainWnd::OnActivate(int on) {}
 
 bool XMainWnd::OnTouchBegan(engine::Touch* touch, engine::Event* event) {
     if (!touch) return false;  // a null touch (from a script) is ignored
-    ScopedRetain<XMainWnd> self(this);
+    engine::RefPtr<XMainWnd> self(this);
     SetActiveWindow(GetChildWindowFromPoint(touch->getLocation()));
     if (hasScriptEngineAtCreation()) excuteScriptTouchHandler(engine::kTouchBegan, touch);
     if (!m_pActiveWindow) return false;
-    ScopedRetain<XWindow> active(m_pActiveWindow);
+    engine::RefPtr<XWindow> active(m_pActiveWindow);
     return active->OnTouchBegan(touch, event);
 }
 
 bool XMainWnd::OnTouchMove(engine::Touch* touch, engine::Event* event) {
     if (!touch) return false;  // a null touch (from a script) is ignored
-    ScopedRetain<XMainWnd> self(this);
-    ScopedRetain<XWindow> under(GetChildWindowFromPoint(touch->getLocation()));
+    engine::RefPtr<XMainWnd> self(this);
+    engine::RefPtr<XWindow> under(GetChildWindowFromPoint(touch->getLocation()));
     if (hasScriptEngineAtCreation()) excuteScriptTouchHandler(engine::kTouchMoved, touch);
     if (under.get() != m_pActiveWindow) {
         if (m_pActiveWindow) {
-            ScopedRetain<XWindow> active(m_pActiveWindow);
+            engine::RefPtr<XWindow> active(m_pActiveWindow);
             active->OnTouchMove(touch, event);
             if (m_pActiveWindow == active.get()) m_pActiveWindow = nullptr;
         }
@@ -101,20 +101,20 @@ bool XMainWnd::OnTouchMove(engine::Touch* touch, engine::Event* event) {
 
 bool XMainWnd::OnTouchEnded(engine::Touch* touch, engine::Event* event) {
     if (!touch) return false;  // a null touch (from a script) is ignored
-    ScopedRetain<XMainWnd> self(this);
+    engine::RefPtr<XMainWnd> self(this);
     if (hasScriptEngineAtCreation()) excuteScriptTouchHandler(engine::kTouchEnded, touch);
     // Seen only as the touch-forever window: the children were not part of this gesture.
     XDesktop* desktop = XDesktop::GetInstance();
     if (desktop && desktop->GetActiveWindow() != this) return false;
     if (!m_pActiveWindow) return false;
-    ScopedRetain<XWindow> active(m_pActiveWindow);
+    engine::RefPtr<XWindow> active(m_pActiveWindow);
     return active->OnTouchEnded(touch, event);
 }
 
 bool XMainWnd::OnTouchCancelled(engine::Touch* touch, engine::Event* event) {
     if (!touch) return false;  // a null touch (from a script) is ignored
     if (!m_pActiveWindow) return false;
-    ScopedRetain<XWindow> active(m_pActiveWindow);
+    engine::RefPtr<XWindow> active(m_pActiveWindow);
     return active->OnTouchCancelled(touch, event);
 }
 

@@ -3,17 +3,17 @@
 // handlers may close the screen they were called from.
 #include "GameClient/ui/XWindow.h"
 
-#include "GameClient/ui/ScopedRetain.h"
 #include "GameClient/ui/WindowScriptSupport.h"
 #include "GameClient/ui/XDesktop.h"
 #include "engine/base/Log.h"
+#include "engine/base/RefPtr.h"
 #include "engine/input/Touch.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Sprite.h"
 #include "engine/script/ScriptSupport.h"
 
 namespace {
-const char* const kTag = "XWindow";
+const char* const kTag = "ui";
 }  // namespace
 
 XWindow::XWindow() {
@@ -95,7 +95,7 @@ engine::Rect XWindow::GetWindowRect() {
 engine::Sprite* XWindow::SetBackGroundBitmap(engine::Sprite* sprite) {
     if (sprite == m_pBackGroundBitmap) return nullptr;
     if (!sprite) return m_pBackGroundBitmap;
-    ScopedRetain<engine::Sprite> keep(sprite);
+    engine::RefPtr<engine::Sprite> keep(sprite);
     if (m_pBackGroundBitmap) removeChild(m_pBackGroundBitmap, true);
     if (sprite->getParent() != this) {
         // A sprite shown elsewhere moves here.
@@ -168,7 +168,7 @@ bool XWindow::OnTouchBegan(engine::Touch* touch, engine::Event* event) {
     if (!IsEnabled()) return false;
     SetActiveWindow(GetChildWindowFromPoint(touch->getLocation()));
     if (!m_pActiveWindow) return true;  // the window claims the gesture itself
-    ScopedRetain<XWindow> active(m_pActiveWindow);
+    engine::RefPtr<XWindow> active(m_pActiveWindow);
     return active->OnTouchBegan(touch, event);
 }
 
@@ -178,12 +178,12 @@ bool XWindow::OnTouchMove(engine::Touch* touch, engine::Event* event) {
     if (under != m_pActiveWindow) {
         // The finger slid off the active child: one last move, then it is out of the gesture.
         if (m_pActiveWindow) {
-            ScopedRetain<XWindow> active(m_pActiveWindow);
+            engine::RefPtr<XWindow> active(m_pActiveWindow);
             active->OnTouchMove(touch, event);
             if (m_pActiveWindow == active.get()) m_pActiveWindow = nullptr;
         }
     } else if (under) {
-        ScopedRetain<XWindow> active(under);
+        engine::RefPtr<XWindow> active(under);
         active->OnTouchMove(touch, event);
     }
     return false;
@@ -192,13 +192,13 @@ bool XWindow::OnTouchMove(engine::Touch* touch, engine::Event* event) {
 bool XWindow::OnTouchEnded(engine::Touch* touch, engine::Event* event) {
     if (!touch) return false;  // a null touch (from a script) is ignored
     if (!IsEnabled()) return true;
-    ScopedRetain<XWindow> self(this);
+    engine::RefPtr<XWindow> self(this);
     if (__CallClickHandler()) return true;
     int result = 0;
     if (hasScriptEngineAtCreation()) result = WindowScriptSupport::executeMyEvent(this);
     // A tap handler that answers true (or non-zero) keeps the tap from the child.
     if (result == 0 && m_pActiveWindow) {
-        ScopedRetain<XWindow> active(m_pActiveWindow);
+        engine::RefPtr<XWindow> active(m_pActiveWindow);
         active->OnTouchEnded(touch, event);
     }
     return true;
@@ -207,9 +207,9 @@ bool XWindow::OnTouchEnded(engine::Touch* touch, engine::Event* event) {
 bool XWindow::OnTouchCancelled(engine::Touch* touch, engine::Event* event) {
     if (!touch) return false;  // a null touch (from a script) is ignored
     if (!IsEnabled()) return true;
-    ScopedRetain<XWindow> self(this);
+    engine::RefPtr<XWindow> self(this);
     if (m_pActiveWindow) {
-        ScopedRetain<XWindow> active(m_pActiveWindow);
+        engine::RefPtr<XWindow> active(m_pActiveWindow);
         active->OnTouchCancelled(touch, event);
     }
     __CallClickHandler();

@@ -121,6 +121,11 @@ public:
     // True when a script engine existed when this window was constructed (the node's script type):
     // only such windows run their script handlers.
     bool hasScriptEngineAtCreation() const { return getScriptType() != engine::kScriptTypeNone; }
+    // Screens made under a script engine are handed to the pool by their constructor; every other
+    // window's creator hands its reference over with this.
+    void autoreleaseUnlessScriptEngineAtCreation() {
+        if (!hasScriptEngineAtCreation()) autorelease();
+    }
 
     // Native click callback: called as (m_pClickTarget->*m_pfnClickHandler)(this) on a tap (and
     // on cancel). The target is not retained; whoever sets it clears it before the target dies.

@@ -1,31 +1,35 @@
-// Runs actions on nodes. Target entries live in stable cells; a target without actions is unlinked
-// from the index at once and released at once (at the end of the update when one runs), and its
-// dead cell is erased by the next compaction. Action slots are only nulled during an update. The
-// action being stepped is retained for its step, so a step may stop any action (itself included).
+// Runs actions on nodes. Target entries live in a walk-safe list of stable cells; a target without
+// actions is unlinked from the index at once and released at once (at the end of the update when
+// one runs), and its dead cell is erased by the next compaction. Action slots are only nulled during an
+// update. The action being stepped is retained for its step, so a step may stop any action (itself included).
 #include "engine/actions/ActionManager.h"
 
 #include <algorithm>
 
 #include "engine/actions/Action.h"
 #include "engine/base/Log.h"
+#include "engine/base/RefPtr.h"
 #include "engine/scene/Node.h"
 
 namespace engine {
 namespace {
-const char* const kTag = "ActionManager";
-}
+const char* const kTag = "actions";
+// Dead cells tolerated outside an update before a compaction.
+constexpr size_t kCompactAbove = 64;
+}  // namespace
 
 struct ActionManager::TargetActions {
     Node* target = nullptr;        // retained
     std::vector<Action*> actions;  // retained; null = removed during an update
     bool paused = false;
     bool removed = false;
+    bool isRemoved() const { return removed; }
+    void markRemoved() { removed = true; }
 };
 
-ActionManager::ActionManager() = default;
+ActionManager::ActionManager() : m_targets(nullptr, kCompactAbove) {}
 
 ActionManager::~ActionManager() {
-    m_updateDepth = 0;
     removeAllActions();
 }
 
@@ -45,8 +49,7 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
         created->target = target;
         target->retain();
         created->paused = paused;
-        entry = created.get();
-        m_targets.push_back(std::move(created));
+        entry = m_targets.append(std::move(created));
         m_index[target] = entry;
     }
     if (std::find(entry->actions.begin(), entry->actions.end(), action) != entry->actions.end()) {
@@ -61,9 +64,9 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
 void ActionManager::removeAt(TargetActions* entry, size_t index) {
     Action* action = entry->actions[index];
     if (!action) return;
-    if (m_updateDepth > 0) {
+    if (m_targets.walking()) {
         entry->actions[index] = nullptr;
-        m_needsPurge = true;
+        m_hasEmptySlots = true;
     } else {
         entry->actions.erase(entry->actions.begin() + static_cast<long>(index));
     }
@@ -71,45 +74,35 @@ void ActionManager::removeAt(TargetActions* entry, size_t index) {
 }
 
 void ActionManager::removeAllActions() {
-    // Releases wait until every target is handled: a destructor may come back here.
-    ++m_updateDepth;
-    std::vector<Node*> targets;
-    for (const auto& entry : m_index) targets.push_back(entry.first);
-    for (Node* target : targets) removeAllActionsFromTarget(target);
-    --m_updateDepth;
-    purge();
+    {
+        // Releases wait until every target is handled: a destructor may come back here.
+        WalkSafeList<TargetActions>::Walk walk(m_targets);
+        std::vector<Node*> targets;
+        for (const auto& entry : m_index) targets.push_back(entry.first);
+        for (Node* target : targets) removeAllActionsFromTarget(target);
+    }
+    eraseEmptySlots();
 }
 
 void ActionManager::removeAllActionsFromTarget(Node* target) {
     TargetActions* entry = find(target);
     if (!entry) return;
     // Stop first (an action's stop() must still see its target), then release.
-    std::vector<Action*> actions = entry->actions;
-    for (Action* a : actions) {
-        if (a) a->retain();
-    }
+    std::vector<RefPtr<Action>> actions(entry->actions.begin(), entry->actions.end());
     for (size_t i = entry->actions.size(); i-- > 0;) removeAt(entry, i);
-    for (Action* a : actions) {
-        if (!a) continue;
-        if (a->getTarget()) a->stop();
-        a->release();
+    for (const RefPtr<Action>& a : actions) {
+        if (a && a->getTarget()) a->stop();
     }
     dropTarget(entry);
 }
 
 void ActionManager::dropTarget(TargetActions* entry) {
     if (entry->removed) return;
-    entry->removed = true;
-    ++m_deadCells;
     m_index.erase(entry->target);
-    if (m_updateDepth > 0) {
-        m_deferredReleases.push_back(entry->target);
-        return;
-    }
-    entry->actions.clear();
     Node* target = entry->target;
-    if (m_deadCells > 64 && m_deadCells > m_index.size()) purge();
-    target->release();
+    if (!m_targets.walking()) entry->actions.clear();
+    m_targets.kill(entry);
+    m_targets.release(target);
 }
 
 void ActionManager::removeAction(Action* action) {
@@ -119,10 +112,9 @@ void ActionManager::removeAction(Action* action) {
     if (!entry) return;
     auto it = std::find(entry->actions.begin(), entry->actions.end(), action);
     if (it == entry->actions.end()) return;
-    action->retain();
+    RefPtr<Action> keep(action);
     removeAt(entry, static_cast<size_t>(it - entry->actions.begin()));
     if (action->getTarget()) action->stop();
-    action->release();
     if (std::none_of(entry->actions.begin(), entry->actions.end(), [](Action* a) { return a != nullptr; })) {
         dropTarget(entry);
     }
@@ -169,52 +161,41 @@ bool ActionManager::isTargetPaused(Node* target) const {
 }
 
 void ActionManager::update(float dt) {
-    ++m_updateDepth;
-    for (size_t i = 0; i < m_targets.size(); ++i) {
-        TargetActions* entry = m_targets[i].get();
-        if (entry->removed || entry->paused) continue;
-        // Actions added during the walk are stepped in this frame too (their first step is their
-        // start).
-        for (size_t j = 0; j < entry->actions.size(); ++j) {
-            Action* action = entry->actions[j];
-            if (!action) continue;
-            if (entry->removed || entry->paused) break;
-            action->retain();
-            action->step(dt);
-            // The step may have removed the action (and moved nothing: slots are only nulled now).
-            if (j < entry->actions.size() && entry->actions[j] == action && action->isDone()) {
-                action->stop();
-                removeAt(entry, j);
+    {
+        WalkSafeList<TargetActions>::Walk walk(m_targets);
+        for (size_t i = 0; i < m_targets.size(); ++i) {
+            TargetActions* entry = m_targets[i];
+            if (entry->removed || entry->paused) continue;
+            // Actions added during the walk are stepped in this frame too (their first step is
+            // their start).
+            for (size_t j = 0; j < entry->actions.size(); ++j) {
+                Action* action = entry->actions[j];
+                if (!action) continue;
+                if (entry->removed || entry->paused) break;
+                RefPtr<Action> keep(action);
+                action->step(dt);
+                // The step may have removed the action (and moved nothing: slots are only nulled
+                // now).
+                if (j < entry->actions.size() && entry->actions[j] == action && action->isDone()) {
+                    action->stop();
+                    removeAt(entry, j);
+                }
             }
-            action->release();
-        }
-        if (!entry->removed && std::none_of(entry->actions.begin(), entry->actions.end(),
-                                            [](Action* a) { return a != nullptr; })) {
-            dropTarget(entry);
+            if (!entry->removed && std::none_of(entry->actions.begin(), entry->actions.end(),
+                                                [](Action* a) { return a != nullptr; })) {
+                dropTarget(entry);
+            }
         }
     }
-    --m_updateDepth;
-    purge();
+    eraseEmptySlots();
 }
 
-void ActionManager::purge() {
-    if (m_updateDepth > 0) return;
-    if (m_needsPurge || m_deadCells > 0) {
-        m_needsPurge = false;
-        m_deadCells = 0;
-        for (auto& entry : m_targets) {
-            entry->actions.erase(std::remove(entry->actions.begin(), entry->actions.end(), nullptr),
-                                 entry->actions.end());
-        }
-        m_targets.erase(std::remove_if(m_targets.begin(), m_targets.end(),
-                                       [](const std::unique_ptr<TargetActions>& t) { return t->removed; }),
-                        m_targets.end());
-    }
-    // Last: releasing may destroy nodes; the lists are consistent now.
-    if (!m_deferredReleases.empty()) {
-        std::vector<Node*> releases;
-        releases.swap(m_deferredReleases);
-        for (Node* target : releases) target->release();
+void ActionManager::eraseEmptySlots() {
+    if (!m_hasEmptySlots || m_targets.walking()) return;
+    m_hasEmptySlots = false;
+    for (const auto& entry : m_targets) {
+        entry->actions.erase(std::remove(entry->actions.begin(), entry->actions.end(), nullptr),
+                             entry->actions.end());
     }
 }
 

@@ -5,11 +5,11 @@
 // not stepped again. Owned by the director. Main thread only.
 #pragma once
 
-#include <memory>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/base/Ref.h"
+#include "engine/base/WalkSafeList.h"
 
 namespace engine {
 
@@ -49,14 +49,12 @@ private:
     void removeAt(TargetActions* entry, size_t index);
     // Unlinks a target that has no action left and lets go of it (see the .cpp).
     void dropTarget(TargetActions* entry);
-    void purge();
+    // Erases the action slots nulled during a walk.
+    void eraseEmptySlots();
 
-    std::vector<std::unique_ptr<TargetActions>> m_targets;
+    WalkSafeList<TargetActions> m_targets;
     std::unordered_map<Node*, TargetActions*> m_index;  // live entries only
-    std::vector<Node*> m_deferredReleases;
-    size_t m_deadCells = 0;
-    int m_updateDepth = 0;
-    bool m_needsPurge = false;
+    bool m_hasEmptySlots = false;
 };
 
 }  // namespace engine

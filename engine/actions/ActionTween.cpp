@@ -8,7 +8,7 @@ namespace engine {
 
 ActionTween* ActionTween::create(float duration, const char* key, float from, float to) {
     if (!key) {
-        ENGINE_LOGE("ActionTween", "create: null key refused");
+        ENGINE_LOGE("actions", "create: null key refused");
         return nullptr;
     }
     ActionTween* action = new ActionTween();
@@ -24,7 +24,7 @@ void ActionTween::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     m_delegate = dynamic_cast<ActionTweenDelegate*>(target);
     if (!m_delegate) {
-        ENGINE_LOGW("ActionTween", "node (tag %d) takes no tween for \"%s\"", target ? target->getTag() : -1,
+        ENGINE_LOGW("actions", "node (tag %d) takes no tween for \"%s\"", target ? target->getTag() : -1,
                     m_key.c_str());
     }
 }

@@ -1,3 +1,4 @@
+// Frame animation playback: the frame shown is the one whose delay units cover the elapsed time.
 #include "engine/actions/Animate.h"
 
 #include <cmath>

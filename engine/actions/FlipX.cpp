@@ -19,7 +19,7 @@ void FlipX::update(float t) {
     if (Flippable* flippable = dynamic_cast<Flippable*>(m_target)) {
         flippable->setFlipX(m_flip);
     } else {
-        ENGINE_LOGW("FlipX", "node (tag %d) cannot be flipped", m_target->getTag());
+        ENGINE_LOGW("actions", "node (tag %d) cannot be flipped", m_target->getTag());
     }
 }
 

@@ -19,7 +19,7 @@ void FlipY::update(float t) {
     if (Flippable* flippable = dynamic_cast<Flippable*>(m_target)) {
         flippable->setFlipY(m_flip);
     } else {
-        ENGINE_LOGW("FlipY", "node (tag %d) cannot be flipped", m_target->getTag());
+        ENGINE_LOGW("actions", "node (tag %d) cannot be flipped", m_target->getTag());
     }
 }
 

@@ -10,7 +10,7 @@ namespace engine {
 
 Repeat* Repeat::create(FiniteTimeAction* action, unsigned times) {
     if (!action) {
-        ENGINE_LOGE("Repeat", "create: null action refused");
+        ENGINE_LOGE("actions", "create: null action refused");
         return nullptr;
     }
     Repeat* repeat = new Repeat();

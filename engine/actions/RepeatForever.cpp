@@ -7,7 +7,7 @@ namespace engine {
 
 RepeatForever* RepeatForever::create(ActionInterval* action) {
     if (!action) {
-        ENGINE_LOGE("RepeatForever", "create: null action refused");
+        ENGINE_LOGE("actions", "create: null action refused");
         return nullptr;
     }
     RepeatForever* repeat = new RepeatForever();

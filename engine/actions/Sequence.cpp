@@ -8,7 +8,7 @@
 
 namespace engine {
 namespace {
-const char* const kTag = "Sequence";
+const char* const kTag = "actions";
 }
 
 Sequence* Sequence::createWithTwoActions(FiniteTimeAction* first, FiniteTimeAction* second) {

@@ -8,7 +8,7 @@
 
 namespace engine {
 namespace {
-const char* const kTag = "Spawn";
+const char* const kTag = "actions";
 }
 
 Spawn* Spawn::create(FiniteTimeAction* first, ...) {

@@ -1,3 +1,4 @@
+// The audio engine over its driver: file names resolved through the search paths, volumes kept.
 #include "engine/audio/AudioEngine.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The assertion log line: where it failed, at error priority, and the program goes on.
 #include "engine/base/Assert.h"
 
 #include <atomic>
@@ -16,7 +17,9 @@ void assertFailed(const char* file, const char* function, int line) {
     logPrint(LogPriority::Error, kAssertTag, "%s function:%s line:%d", file, function, line);
 }
 
-void setScriptAssertHook(ScriptAssertHook hook) { s_scriptAssertHook.store(hook); }
+void setScriptAssertHook(ScriptAssertHook hook) {
+    s_scriptAssertHook.store(hook);
+}
 
 bool scriptAssert(const char* message, const char* file, const char* function, int line) {
     ScriptAssertHook hook = s_scriptAssertHook.load();

@@ -24,5 +24,4 @@ bool scriptAssert(const char* message, const char* file, const char* function, i
 }  // namespace engine
 
 // Logs the assertion line when cond is false and evaluates to cond.
-#define ENGINE_ASSERT(cond) \
-    ((cond) ? true : (::engine::assertFailed(__FILE__, __func__, __LINE__), false))
+#define ENGINE_ASSERT(cond) ((cond) ? true : (::engine::assertFailed(__FILE__, __func__, __LINE__), false))

@@ -1,3 +1,4 @@
+// The pool's pending releases, dropped in one pass when the director drains it.
 #include "engine/base/AutoreleasePool.h"
 
 #include <algorithm>
@@ -11,7 +12,9 @@ AutoreleasePool& AutoreleasePool::instance() {
     return pool;
 }
 
-void AutoreleasePool::add(Ref* object) { m_pending.push_back(object); }
+void AutoreleasePool::add(Ref* object) {
+    m_pending.push_back(object);
+}
 
 void AutoreleasePool::drain() {
     // Swap first: releasing may destroy objects whose destructors autorelease others.

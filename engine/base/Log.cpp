@@ -28,11 +28,16 @@ std::atomic<int> s_minimumPriority{static_cast<int>(LogPriority::Verbose)};
 
 char logPriorityLetter(LogPriority priority) {
     switch (priority) {
-        case LogPriority::Verbose: return 'V';
-        case LogPriority::Debug: return 'D';
-        case LogPriority::Info: return 'I';
-        case LogPriority::Warn: return 'W';
-        case LogPriority::Error: return 'E';
+        case LogPriority::Verbose:
+            return 'V';
+        case LogPriority::Debug:
+            return 'D';
+        case LogPriority::Info:
+            return 'I';
+        case LogPriority::Warn:
+            return 'W';
+        case LogPriority::Error:
+            return 'E';
     }
     return '?';
 }
@@ -41,8 +46,10 @@ bool parseLogPriority(const std::string& text, LogPriority* out) {
     static const struct {
         const char* name;
         LogPriority priority;
-    } names[] = {{"verbose", LogPriority::Verbose}, {"debug", LogPriority::Debug},
-                 {"info", LogPriority::Info},       {"warn", LogPriority::Warn},
+    } names[] = {{"verbose", LogPriority::Verbose},
+                 {"debug", LogPriority::Debug},
+                 {"info", LogPriority::Info},
+                 {"warn", LogPriority::Warn},
                  {"error", LogPriority::Error}};
     for (const auto& n : names) {
         if (text == n.name || (text.size() == 1 && (text[0] | 0x20) == n.name[0])) {

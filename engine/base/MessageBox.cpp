@@ -1,3 +1,4 @@
+// Message boxes: logged, recorded for tests, and shown by the window backend when one exists.
 #include "engine/base/MessageBox.h"
 
 #include "engine/base/Log.h"

@@ -1,3 +1,4 @@
+// Reference counts, the live-object count and the destroy observer.
 #include "engine/base/Ref.h"
 
 #include <atomic>
@@ -36,8 +37,12 @@ Ref* Ref::autorelease() {
     return this;
 }
 
-void Ref::setDestroyObserver(DestroyObserver observer) { s_destroyObserver = observer; }
+void Ref::setDestroyObserver(DestroyObserver observer) {
+    s_destroyObserver = observer;
+}
 
-int64_t Ref::liveCount() { return s_liveCount.load(std::memory_order_relaxed); }
+int64_t Ref::liveCount() {
+    return s_liveCount.load(std::memory_order_relaxed);
+}
 
 }  // namespace engine

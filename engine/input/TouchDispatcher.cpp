@@ -1,6 +1,7 @@
-// Touch dispatch. While a dispatch runs the handler lists do not change: registrations, removals
-// and priority changes are queued and applied in order when the outermost dispatch ends; a removed
-// delegate is marked at once so it gets nothing more.
+// Touch dispatch. While a dispatch runs the handler lists do not move (walk-safe lists):
+// registrations made meanwhile are placed, priority changes sorted in and removed handlers
+// erased when the outermost dispatch ends; a removed delegate is marked at once so it gets
+// nothing more.
 #include "engine/input/TouchDispatcher.h"
 
 #include <algorithm>
@@ -12,199 +13,87 @@
 
 namespace engine {
 namespace {
-const char* const kTag = "TouchDispatcher";
+const char* const kTag = "input";
 }
 
-struct TouchDispatcher::PendingChange {
-    enum Kind { Add, Remove, RemoveAll, Priority } kind;
-    std::unique_ptr<TouchHandler> handler;  // Add
-    TouchDelegate* delegate = nullptr;      // Remove, Priority
-    int priority = 0;                       // Priority
-};
+bool TouchDispatcher::servedBefore(const TouchHandler& a, const TouchHandler& b) {
+    if (a.getPriority() != b.getPriority()) return a.getPriority() < b.getPriority();
+    return a.getSequence() > b.getSequence();
+}
 
-TouchDispatcher::TouchDispatcher() = default;
+TouchDispatcher::TouchDispatcher() : m_targeted(&servedBefore), m_standard(&servedBefore) {}
 
 TouchDispatcher::~TouchDispatcher() {
-    m_dispatchDepth = 0;
-    m_pending.clear();
-    applyRemoveAll();
+    removeAllDelegates();
 }
 
-void TouchDispatcher::sortHandlers(std::vector<std::unique_ptr<TouchHandler>>& list) {
-    std::stable_sort(list.begin(), list.end(),
-                     [](const std::unique_ptr<TouchHandler>& a, const std::unique_ptr<TouchHandler>& b) {
-                         if (a->getPriority() != b->getPriority()) return a->getPriority() < b->getPriority();
-                         return a->getSequence() > b->getSequence();
-                     });
+TouchHandler* TouchDispatcher::findLive(TouchDelegate* delegate) const {
+    auto same = [delegate](const TouchHandler& h) { return h.getDelegate() == delegate; };
+    if (TouchHandler* h = m_targeted.findLive(same)) return h;
+    return m_standard.findLive(same);
 }
 
-bool TouchDispatcher::isRegisteredOrPending(TouchDelegate* delegate) const {
-    // The pending queue is replayed in order, so the last change for the delegate decides.
-    bool registered = false;
-    for (const auto* list : {&m_targeted, &m_standard}) {
-        for (const auto& h : *list) {
-            if (h->getDelegate() == delegate && !h->isRemoved()) registered = true;
-        }
-    }
-    for (const auto& change : m_pending) {
-        if (change->kind == PendingChange::Add && change->handler->getDelegate() == delegate)
-            registered = true;
-        if (change->kind == PendingChange::Remove && change->delegate == delegate) registered = false;
-        if (change->kind == PendingChange::RemoveAll) registered = false;
-    }
-    return registered;
+void TouchDispatcher::add(std::unique_ptr<TouchHandler> handler) {
+    (handler->isTargeted() ? m_targeted : m_standard).insert(std::move(handler));
 }
 
 void TouchDispatcher::addStandardDelegate(TouchDelegate* delegate, int priority) {
     if (!delegate) return;
-    if (isRegisteredOrPending(delegate)) {
+    if (findLive(delegate)) {
         ENGINE_LOGW(kTag, "addStandardDelegate: delegate already registered");
         return;
     }
-    auto handler = std::make_unique<StandardTouchHandler>(delegate, priority, m_nextSequence++);
-    if (m_dispatchDepth > 0) {
-        auto change = std::make_unique<PendingChange>();
-        change->kind = PendingChange::Add;
-        change->handler = std::move(handler);
-        m_pending.push_back(std::move(change));
-        return;
-    }
-    applyAdd(std::move(handler));
+    add(std::make_unique<StandardTouchHandler>(delegate, priority, m_nextSequence++));
 }
 
 void TouchDispatcher::addTargetedDelegate(TouchDelegate* delegate, int priority, bool swallowsTouches) {
     if (!delegate) return;
-    if (isRegisteredOrPending(delegate)) {
+    if (findLive(delegate)) {
         ENGINE_LOGW(kTag, "addTargetedDelegate: delegate already registered");
         return;
     }
-    auto handler =
-        std::make_unique<TargetedTouchHandler>(delegate, priority, m_nextSequence++, swallowsTouches);
-    if (m_dispatchDepth > 0) {
-        auto change = std::make_unique<PendingChange>();
-        change->kind = PendingChange::Add;
-        change->handler = std::move(handler);
-        m_pending.push_back(std::move(change));
-        return;
-    }
-    applyAdd(std::move(handler));
+    add(std::make_unique<TargetedTouchHandler>(delegate, priority, m_nextSequence++, swallowsTouches));
 }
 
 void TouchDispatcher::removeDelegate(TouchDelegate* delegate) {
     if (!delegate) return;
-    if (m_dispatchDepth > 0) {
-        for (auto* list : {&m_targeted, &m_standard}) {
-            for (auto& h : *list) {
-                if (h->getDelegate() == delegate) h->markRemoved();
-            }
-        }
-        auto change = std::make_unique<PendingChange>();
-        change->kind = PendingChange::Remove;
-        change->delegate = delegate;
-        m_pending.push_back(std::move(change));
-        return;
-    }
-    applyRemove(delegate);
+    // Releasing a delegate may destroy it, and its destructor may come back here: the handlers
+    // are erased (and release) once both lists are marked.
+    WalkSafeList<TouchHandler>::Walk targeted(m_targeted);
+    WalkSafeList<TouchHandler>::Walk standard(m_standard);
+    while (TouchHandler* h = findLive(delegate)) (h->isTargeted() ? m_targeted : m_standard).kill(h);
 }
 
 void TouchDispatcher::removeAllDelegates() {
-    if (m_dispatchDepth > 0) {
-        for (auto* list : {&m_targeted, &m_standard}) {
-            for (auto& h : *list) h->markRemoved();
-        }
-        auto change = std::make_unique<PendingChange>();
-        change->kind = PendingChange::RemoveAll;
-        m_pending.push_back(std::move(change));
-        return;
-    }
-    applyRemoveAll();
+    WalkSafeList<TouchHandler>::Walk targeted(m_targeted);
+    WalkSafeList<TouchHandler>::Walk standard(m_standard);
+    m_targeted.killAll();
+    m_standard.killAll();
 }
 
 void TouchDispatcher::setPriority(int priority, TouchDelegate* delegate) {
     if (!delegate) return;
-    if (m_dispatchDepth > 0) {
-        auto change = std::make_unique<PendingChange>();
-        change->kind = PendingChange::Priority;
-        change->delegate = delegate;
-        change->priority = priority;
-        m_pending.push_back(std::move(change));
+    if (isDispatching()) {
+        m_priorityChanges.emplace_back(delegate, priority);
         return;
     }
     applyPriority(delegate, priority);
 }
 
+void TouchDispatcher::applyPriority(TouchDelegate* delegate, int priority) {
+    TouchHandler* h = findLive(delegate);
+    if (!h || h->getPriority() == priority) return;
+    h->setPriority(priority);
+    (h->isTargeted() ? m_targeted : m_standard).reorder();
+}
+
 TouchHandler* TouchDispatcher::findHandler(TouchDelegate* delegate) {
-    for (auto* list : {&m_targeted, &m_standard}) {
-        for (auto& h : *list) {
+    for (const auto* list : {&m_targeted, &m_standard}) {
+        for (const auto& h : *list) {
             if (h->getDelegate() == delegate && !h->isRemoved()) return h.get();
         }
     }
     return nullptr;
-}
-
-void TouchDispatcher::applyAdd(std::unique_ptr<TouchHandler> handler) {
-    auto& list = handler->isTargeted() ? m_targeted : m_standard;
-    list.push_back(std::move(handler));
-    sortHandlers(list);
-}
-
-void TouchDispatcher::applyRemove(TouchDelegate* delegate) {
-    // Move the handlers out before destroying them: releasing a delegate may destroy it, and its
-    // destructor may come back here.
-    std::vector<std::unique_ptr<TouchHandler>> dropped;
-    for (auto* list : {&m_targeted, &m_standard}) {
-        for (auto it = list->begin(); it != list->end();) {
-            if ((*it)->getDelegate() == delegate) {
-                dropped.push_back(std::move(*it));
-                it = list->erase(it);
-            } else {
-                ++it;
-            }
-        }
-    }
-}
-
-void TouchDispatcher::applyRemoveAll() {
-    std::vector<std::unique_ptr<TouchHandler>> dropped;
-    for (auto* list : {&m_targeted, &m_standard}) {
-        for (auto& h : *list) dropped.push_back(std::move(h));
-        list->clear();
-    }
-}
-
-void TouchDispatcher::applyPriority(TouchDelegate* delegate, int priority) {
-    for (auto* list : {&m_targeted, &m_standard}) {
-        for (auto& h : *list) {
-            if (h->getDelegate() == delegate && h->getPriority() != priority) {
-                h->setPriority(priority);
-                sortHandlers(*list);
-                return;
-            }
-        }
-    }
-}
-
-void TouchDispatcher::applyPending() {
-    while (!m_pending.empty()) {
-        std::vector<std::unique_ptr<PendingChange>> changes;
-        changes.swap(m_pending);
-        for (auto& change : changes) {
-            switch (change->kind) {
-                case PendingChange::Add:
-                    applyAdd(std::move(change->handler));
-                    break;
-                case PendingChange::Remove:
-                    applyRemove(change->delegate);
-                    break;
-                case PendingChange::RemoveAll:
-                    applyRemoveAll();
-                    break;
-                case PendingChange::Priority:
-                    applyPriority(change->delegate, change->priority);
-                    break;
-            }
-        }
-    }
 }
 
 void TouchDispatcher::touchesBegan(const std::vector<Touch*>& touches, Event* event) {
@@ -226,12 +115,24 @@ void TouchDispatcher::touchesCancelled(const std::vector<Touch*>& touches, Event
 void TouchDispatcher::dispatch(TouchPhase phase, const std::vector<Touch*>& touches, Event* event) {
     if (!m_dispatchEvents || touches.empty()) return;
     ++m_dispatchDepth;
+    dispatchTouches(phase, touches, event);
+    if (--m_dispatchDepth > 0) return;
+    while (!m_priorityChanges.empty()) {
+        std::vector<std::pair<TouchDelegate*, int>> changes;
+        changes.swap(m_priorityChanges);
+        for (const auto& change : changes) applyPriority(change.first, change.second);
+    }
+}
+
+void TouchDispatcher::dispatchTouches(TouchPhase phase, const std::vector<Touch*>& touches, Event* event) {
+    WalkSafeList<TouchHandler>::Walk targetedWalk(m_targeted);
+    WalkSafeList<TouchHandler>::Walk standardWalk(m_standard);
     std::vector<Touch*> remaining(touches);
 
-    // The lists do not change size during a dispatch (changes are queued), so indices stay valid.
+    // The lists do not move during a dispatch, so indices stay valid.
     for (Touch* touch : touches) {
         for (size_t i = 0; i < m_targeted.size(); ++i) {
-            auto* handler = static_cast<TargetedTouchHandler*>(m_targeted[i].get());
+            auto* handler = static_cast<TargetedTouchHandler*>(m_targeted[i]);
             if (handler->isRemoved()) continue;
             TouchDelegate* delegate = handler->getDelegate();
             bool claimed = false;
@@ -269,7 +170,7 @@ void TouchDispatcher::dispatch(TouchPhase phase, const std::vector<Touch*>& touc
 
     if (!remaining.empty()) {
         for (size_t i = 0; i < m_standard.size(); ++i) {
-            TouchHandler* handler = m_standard[i].get();
+            TouchHandler* handler = m_standard[i];
             if (handler->isRemoved()) continue;
             TouchDelegate* delegate = handler->getDelegate();
             switch (phase) {
@@ -288,8 +189,6 @@ void TouchDispatcher::dispatch(TouchPhase phase, const std::vector<Touch*>& touc
             }
         }
     }
-
-    if (--m_dispatchDepth == 0) applyPending();
 }
 
 }  // namespace engine

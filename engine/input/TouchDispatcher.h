@@ -9,8 +9,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
+#include "engine/base/WalkSafeList.h"
 #include "engine/input/TouchHandler.h"
 
 namespace engine {
@@ -55,18 +57,18 @@ public:
     size_t standardCount() const { return m_standard.size(); }
 
 private:
-    struct PendingChange;
-    void applyAdd(std::unique_ptr<TouchHandler> handler);
-    void applyRemove(TouchDelegate* delegate);
-    void applyRemoveAll();
+    void add(std::unique_ptr<TouchHandler> handler);
+    // Lower priorities first; among equal ones the later registration first.
+    static bool servedBefore(const TouchHandler& a, const TouchHandler& b);
+    // The delegate's live registration, also one made during the dispatch in progress.
+    TouchHandler* findLive(TouchDelegate* delegate) const;
     void applyPriority(TouchDelegate* delegate, int priority);
-    void applyPending();
-    static void sortHandlers(std::vector<std::unique_ptr<TouchHandler>>& list);
-    bool isRegisteredOrPending(TouchDelegate* delegate) const;
+    void dispatchTouches(TouchPhase phase, const std::vector<Touch*>& touches, Event* event);
 
-    std::vector<std::unique_ptr<TouchHandler>> m_targeted;
-    std::vector<std::unique_ptr<TouchHandler>> m_standard;
-    std::vector<std::unique_ptr<PendingChange>> m_pending;
+    WalkSafeList<TouchHandler> m_targeted;
+    WalkSafeList<TouchHandler> m_standard;
+    // Priority changes asked for during a dispatch, applied in order when it ends.
+    std::vector<std::pair<TouchDelegate*, int>> m_priorityChanges;
     uint64_t m_nextSequence = 1;
     int m_dispatchDepth = 0;
     bool m_dispatchEvents = true;

@@ -19,7 +19,7 @@ using engine::JniHelper;
 
 namespace {
 
-const char* const kTag = "GameRenderer";
+const char* const kTag = "jni";
 const char* const kRendererClass = "com/velmora/engine/GameRenderer";
 const jint kKeyCodeBack = 4;   // Android KEYCODE_BACK
 const jint kKeyCodeMenu = 82;  // Android KEYCODE_MENU

@@ -14,7 +14,7 @@
 namespace engine {
 namespace {
 
-const char* const kTag = "JniHelper";
+const char* const kTag = "jni";
 
 std::atomic<JavaVM*> s_javaVM{nullptr};
 

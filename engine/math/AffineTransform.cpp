@@ -1,3 +1,4 @@
+// Composition, inversion and application of 2D affine transforms.
 #include "engine/math/AffineTransform.h"
 
 #include <algorithm>
@@ -24,8 +25,8 @@ Rect AffineTransform::apply(const Rect& r) const {
 }
 
 AffineTransform AffineTransform::then(const AffineTransform& t2) const {
-    return {a * t2.a + b * t2.c,          a * t2.b + b * t2.d,          c * t2.a + d * t2.c,
-            c * t2.b + d * t2.d,          tx * t2.a + ty * t2.c + t2.tx, tx * t2.b + ty * t2.d + t2.ty};
+    return {a * t2.a + b * t2.c, a * t2.b + b * t2.d,           c * t2.a + d * t2.c,
+            c * t2.b + d * t2.d, tx * t2.a + ty * t2.c + t2.tx, tx * t2.b + ty * t2.d + t2.ty};
 }
 
 AffineTransform AffineTransform::inverted() const {

@@ -15,7 +15,7 @@
 
 namespace engine {
 namespace {
-const char* const kTag = "Director";
+const char* const kTag = "platform";
 }
 
 Director& Director::instance() {

@@ -11,7 +11,7 @@
 
 namespace engine {
 namespace {
-const char* const kTag = "GLView";
+const char* const kTag = "platform";
 }
 
 GLView* GLView::shared() {

@@ -5,12 +5,12 @@
 // first called by the next post. Main thread only.
 #pragma once
 
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/base/Ref.h"
 #include "engine/base/Selectors.h"
+#include "engine/base/WalkSafeList.h"
 
 namespace engine {
 
@@ -45,11 +45,11 @@ public:
 
 private:
     struct Observer;
-    void purge();
+    // Marks every observer `match` accepts removed; their script handlers go to `handlers`.
+    template <typename Match>
+    int removeMatching(Match match, std::vector<int>* handlers);
 
-    std::vector<std::unique_ptr<Observer>> m_observers;
-    int m_postDepth = 0;
-    bool m_needsPurge = false;
+    WalkSafeList<Observer> m_observers;
 };
 
 }  // namespace engine

@@ -1,7 +1,8 @@
-// The frame loop's timers. Entries live in stable heap cells. Unscheduling unlinks an entry from its
-// index at once and marks its cell dead; the target is released at once outside an update and at
-// the end of the update otherwise, so a callback may unschedule anything (itself included). Dead
-// cells are erased in one pass after an update, so tearing down many targets stays linear.
+// The frame loop's timers. Entries live in walk-safe lists of stable heap cells. Unscheduling
+// unlinks an entry from its index at once and marks its cell dead; the target is released at once
+// outside an update and at the end of the update otherwise, so a callback may unschedule anything
+// (itself included). Dead cells are erased in one pass after an update, or once they outnumber the
+// live ones, so tearing down many targets stays linear.
 #include "engine/platform/Scheduler.h"
 
 #include <algorithm>
@@ -11,9 +12,11 @@
 
 namespace engine {
 namespace {
-const char* const kTag = "Scheduler";
+const char* const kTag = "platform";
 // Accumulated float deltas may fall a hair short of an interval they exactly add up to.
 constexpr double kTimeEpsilon = 1e-6;
+// Dead cells tolerated outside an update before a compaction.
+constexpr size_t kCompactAbove = 64;
 }  // namespace
 
 struct Scheduler::Timer {
@@ -29,14 +32,17 @@ struct Scheduler::Timer {
     bool paused = false;  // script timers only; selector timers use their target's state
     bool removed = false;
     uint64_t createdFrame = 0;
+    bool isRemoved() const { return removed; }
+    void markRemoved() { removed = true; }
 };
 
 struct Scheduler::TimerTarget {
     Ref* target = nullptr;  // retained while live
     bool paused = false;
     bool removed = false;
-    size_t liveTimers = 0;
-    std::vector<std::unique_ptr<Timer>> timers;
+    WalkSafeList<Timer> timers{nullptr, kCompactAbove};
+    bool isRemoved() const { return removed; }
+    void markRemoved() { removed = true; }
 };
 
 struct Scheduler::UpdateEntry {
@@ -46,12 +52,21 @@ struct Scheduler::UpdateEntry {
     bool paused = false;
     bool removed = false;
     uint64_t createdFrame = 0;
+    bool isRemoved() const { return removed; }
+    void markRemoved() { removed = true; }
 };
 
-Scheduler::Scheduler() = default;
+bool Scheduler::runsBefore(const UpdateEntry& a, const UpdateEntry& b) {
+    if (a.priority != b.priority) return a.priority < b.priority;
+    return a.sequence < b.sequence;
+}
+
+Scheduler::Scheduler()
+    : m_updates(&Scheduler::runsBefore, kCompactAbove),
+      m_timerTargets(nullptr, kCompactAbove),
+      m_scriptTimers(nullptr, kCompactAbove) {}
 
 Scheduler::~Scheduler() {
-    m_updateDepth = 0;
     unscheduleAll();
 }
 
@@ -65,32 +80,21 @@ Scheduler::UpdateEntry* Scheduler::findUpdateEntry(Ref* target) const {
     return it == m_updateIndex.end() ? nullptr : it->second;
 }
 
-void Scheduler::releaseTarget(Ref* target) {
-    if (m_updateDepth > 0) {
-        m_deferredReleases.push_back(target);
-    } else {
-        target->release();
-    }
-}
-
 void Scheduler::dropUpdateEntry(UpdateEntry* entry) {
     if (entry->removed) return;
-    entry->removed = true;
-    ++m_deadCells;
     m_updateIndex.erase(entry->target);
-    m_needsCompaction = true;
-    releaseTarget(entry->target);
+    Ref* target = entry->target;
+    m_updates.kill(entry);
+    m_updates.release(target);
 }
 
 void Scheduler::dropTimerTarget(TimerTarget* entry) {
     if (entry->removed) return;
-    entry->removed = true;
-    ++m_deadCells;
-    for (auto& t : entry->timers) t->removed = true;
-    entry->liveTimers = 0;
+    entry->timers.killAll();
     m_timerIndex.erase(entry->target);
-    m_needsCompaction = true;
-    releaseTarget(entry->target);
+    Ref* target = entry->target;
+    m_timerTargets.kill(entry);
+    m_timerTargets.release(target);
 }
 
 void Scheduler::scheduleSelector(SEL_SCHEDULE selector, Ref* target, float interval, unsigned repeat,
@@ -106,19 +110,13 @@ void Scheduler::scheduleSelector(SEL_SCHEDULE selector, Ref* target, float inter
         target->retain();
         UpdateEntry* update = findUpdateEntry(target);
         created->paused = update ? update->paused : paused;
-        entry = created.get();
-        m_timerTargets.push_back(std::move(created));
+        entry = m_timerTargets.append(std::move(created));
         m_timerIndex[target] = entry;
     }
-    Timer* timer = nullptr;
-    for (auto& t : entry->timers) {
-        if (!t->removed && t->selector == selector) timer = t.get();
-    }
+    Timer* timer = entry->timers.findLive([selector](const Timer& t) { return t.selector == selector; });
     if (!timer) {
-        entry->timers.push_back(std::make_unique<Timer>());
-        timer = entry->timers.back().get();
+        timer = entry->timers.append(std::make_unique<Timer>());
         timer->selector = selector;
-        ++entry->liveTimers;
     }
     timer->interval = std::max(0.0f, interval);
     timer->delay = std::max(0.0f, delay);
@@ -132,23 +130,15 @@ void Scheduler::scheduleSelector(SEL_SCHEDULE selector, Ref* target, float inter
 void Scheduler::unscheduleSelector(SEL_SCHEDULE selector, Ref* target) {
     TimerTarget* entry = findTimerTarget(target);
     if (!entry || !selector) return;
-    for (auto& t : entry->timers) {
-        if (!t->removed && t->selector == selector) {
-            t->removed = true;
-            --entry->liveTimers;
-            m_needsCompaction = true;
-        }
-    }
-    if (entry->liveTimers == 0) dropTimerTarget(entry);
-    compactIfWorthIt();
+    while (Timer* t = entry->timers.findLive([selector](const Timer& t) { return t.selector == selector; }))
+        entry->timers.kill(t);
+    if (entry->timers.liveCount() == 0) dropTimerTarget(entry);
 }
 
 bool Scheduler::isScheduled(SEL_SCHEDULE selector, Ref* target) const {
     TimerTarget* entry = findTimerTarget(target);
     if (!entry) return false;
-    return std::any_of(
-        entry->timers.begin(), entry->timers.end(),
-        [selector](const std::unique_ptr<Timer>& t) { return !t->removed && t->selector == selector; });
+    return entry->timers.findLive([selector](const Timer& t) { return t.selector == selector; }) != nullptr;
 }
 
 void Scheduler::scheduleUpdateForTarget(Ref* target, int priority, bool paused) {
@@ -162,26 +152,12 @@ void Scheduler::scheduleUpdateForTarget(Ref* target, int priority, bool paused) 
     TimerTarget* timers = findTimerTarget(target);
     entry->paused = timers ? timers->paused : paused;
     entry->createdFrame = m_frameId;
-    m_updateIndex[target] = entry.get();
-    if (m_updateDepth > 0) {
-        // The walk in progress must not see the list move; merged when the update ends.
-        m_pendingUpdates.push_back(std::move(entry));
-        return;
-    }
-    insertUpdateEntry(std::move(entry));
-}
-
-void Scheduler::insertUpdateEntry(std::unique_ptr<UpdateEntry> entry) {
-    // After every entry of lower or equal priority: equal priorities run in scheduling order.
-    const int priority = entry->priority;
-    auto it = std::upper_bound(m_updates.begin(), m_updates.end(), priority,
-                               [](int p, const std::unique_ptr<UpdateEntry>& e) { return p < e->priority; });
-    m_updates.insert(it, std::move(entry));
+    // During an update the walk in progress must not see the list move: placed when it ends.
+    m_updateIndex[target] = m_updates.insert(std::move(entry));
 }
 
 void Scheduler::unscheduleUpdateForTarget(Ref* target) {
     if (UpdateEntry* entry = findUpdateEntry(target)) dropUpdateEntry(entry);
-    compactIfWorthIt();
 }
 
 bool Scheduler::hasUpdate(Ref* target) const {
@@ -192,19 +168,17 @@ void Scheduler::unscheduleAllForTarget(Ref* target) {
     if (!target) return;
     if (TimerTarget* entry = findTimerTarget(target)) dropTimerTarget(entry);
     if (UpdateEntry* entry = findUpdateEntry(target)) dropUpdateEntry(entry);
-    compactIfWorthIt();
 }
 
 void Scheduler::unscheduleAll() {
     // Releases wait until every cell is marked: a destructor may come back and unschedule.
-    ++m_updateDepth;
-    for (auto& e : m_updates) dropUpdateEntry(e.get());
-    for (auto& e : m_pendingUpdates) dropUpdateEntry(e.get());
-    for (auto& tt : m_timerTargets) dropTimerTarget(tt.get());
-    for (auto& t : m_scriptTimers) t->removed = true;
-    m_needsCompaction = true;
-    --m_updateDepth;
-    purge(true);
+    WalkSafeList<UpdateEntry>::Walk updates(m_updates);
+    WalkSafeList<TimerTarget>::Walk timers(m_timerTargets);
+    std::vector<UpdateEntry*> entries;
+    for (const auto& e : m_updateIndex) entries.push_back(e.second);
+    for (UpdateEntry* e : entries) dropUpdateEntry(e);
+    for (size_t i = 0; i < m_timerTargets.size(); ++i) dropTimerTarget(m_timerTargets[i]);
+    m_scriptTimers.killAll();
 }
 
 void Scheduler::pauseTarget(Ref* target) {
@@ -231,22 +205,15 @@ unsigned Scheduler::scheduleScriptFunc(int handler, float interval, bool paused)
     timer->delayDone = true;
     timer->paused = paused;
     timer->createdFrame = m_frameId;
-    unsigned id = timer->scriptEntryId;
-    m_scriptTimers.push_back(std::move(timer));
-    return id;
+    return m_scriptTimers.append(std::move(timer))->scriptEntryId;
 }
 
 void Scheduler::unscheduleScriptEntry(unsigned entryId) {
-    for (auto& t : m_scriptTimers) {
-        if (t->scriptEntryId == entryId && !t->removed) {
-            t->removed = true;
-            m_needsCompaction = true;
-        }
-    }
-    compactIfWorthIt();
+    m_scriptTimers.kill(
+        m_scriptTimers.findLive([entryId](const Timer& t) { return t.scriptEntryId == entryId; }));
 }
 
-bool Scheduler::tickTimer(Timer& timer, double dt, Ref* target) {
+bool Scheduler::tickTimer(WalkSafeList<Timer>& list, Timer& timer, double dt, Ref* target) {
     timer.elapsed += dt;
     double due = timer.interval;
     if (!timer.delayDone) {
@@ -263,8 +230,7 @@ bool Scheduler::tickTimer(Timer& timer, double dt, Ref* target) {
     ++timer.timesExecuted;
     const bool finished = timer.repeat != kRepeatForever && timer.timesExecuted > timer.repeat;
     if (finished) {
-        timer.removed = true;  // before the call, so the callback may schedule it again
-        m_needsCompaction = true;
+        list.kill(&timer);  // before the call, so the callback may schedule it again
     }
     if (timer.scriptHandler) {
         if (ScriptEngineProtocol* engine = ScriptEngineManager::instance().getScriptEngine()) {
@@ -279,13 +245,17 @@ bool Scheduler::tickTimer(Timer& timer, double dt, Ref* target) {
 
 void Scheduler::update(float dt) {
     ++m_frameId;
-    ++m_updateDepth;
     const double scaled = static_cast<double>(dt) * m_timeScale;
     const float scaledF = static_cast<float>(scaled);
+    // One walk over every list for the whole frame: targets let go of meanwhile are released
+    // when it ends.
+    WalkSafeList<UpdateEntry>::Walk updates(m_updates);
+    WalkSafeList<TimerTarget>::Walk timerTargets(m_timerTargets);
+    WalkSafeList<Timer>::Walk scriptTimers(m_scriptTimers);
 
-    // Per-frame updates (entries added meanwhile wait in m_pendingUpdates).
+    // Per-frame updates (entries added meanwhile are placed when the walk ends).
     for (size_t i = 0; i < m_updates.size(); ++i) {
-        UpdateEntry* entry = m_updates[i].get();
+        UpdateEntry* entry = m_updates[i];
         if (entry->removed || entry->paused || entry->createdFrame == m_frameId) continue;
         entry->target->update(scaledF);
     }
@@ -293,72 +263,25 @@ void Scheduler::update(float dt) {
     // Selector timers, target by target in order of first scheduling (targets added meanwhile
     // are appended; their timers wait for the next frame).
     for (size_t i = 0; i < m_timerTargets.size(); ++i) {
-        TimerTarget* entry = m_timerTargets[i].get();
+        TimerTarget* entry = m_timerTargets[i];
         if (entry->removed || entry->paused) continue;
         Ref* target = entry->target;
+        WalkSafeList<Timer>::Walk timers(entry->timers);
         for (size_t j = 0; j < entry->timers.size(); ++j) {
-            Timer* timer = entry->timers[j].get();
+            Timer* timer = entry->timers[j];
             if (timer->removed || timer->createdFrame == m_frameId) continue;
             if (entry->removed || entry->paused) break;
-            if (tickTimer(*timer, scaled, target) && !entry->removed) {
-                --entry->liveTimers;
-                if (entry->liveTimers == 0) dropTimerTarget(entry);
-            }
+            if (tickTimer(entry->timers, *timer, scaled, target) && !entry->removed &&
+                entry->timers.liveCount() == 0)
+                dropTimerTarget(entry);
         }
     }
 
     // Script timers.
     for (size_t i = 0; i < m_scriptTimers.size(); ++i) {
-        Timer* timer = m_scriptTimers[i].get();
+        Timer* timer = m_scriptTimers[i];
         if (timer->removed || timer->paused || timer->createdFrame == m_frameId) continue;
-        tickTimer(*timer, scaled, nullptr);
-    }
-
-    --m_updateDepth;
-    purge(true);
-}
-
-void Scheduler::compactIfWorthIt() {
-    // Outside an update, dead cells are erased once they outnumber the live ones: linear overall
-    // however many targets are unscheduled one by one.
-    if (m_updateDepth > 0) return;
-    if (m_deadCells > 64 && m_deadCells > m_updateIndex.size() + m_timerIndex.size()) purge(true);
-}
-
-void Scheduler::purge(bool compact) {
-    if (m_updateDepth > 0) return;
-    if (!m_pendingUpdates.empty()) {
-        std::vector<std::unique_ptr<UpdateEntry>> pending;
-        pending.swap(m_pendingUpdates);
-        for (auto& entry : pending) {
-            if (!entry->removed) insertUpdateEntry(std::move(entry));
-        }
-    }
-    if (compact && (m_needsCompaction || m_deadCells > 0)) {
-        m_needsCompaction = false;
-        m_deadCells = 0;
-        m_updates.erase(std::remove_if(m_updates.begin(), m_updates.end(),
-                                       [](const std::unique_ptr<UpdateEntry>& e) { return e->removed; }),
-                        m_updates.end());
-        for (auto& entry : m_timerTargets) {
-            auto& timers = entry->timers;
-            timers.erase(std::remove_if(timers.begin(), timers.end(),
-                                        [](const std::unique_ptr<Timer>& t) { return t->removed; }),
-                         timers.end());
-        }
-        m_timerTargets.erase(std::remove_if(m_timerTargets.begin(), m_timerTargets.end(),
-                                            [](const std::unique_ptr<TimerTarget>& t) { return t->removed; }),
-                             m_timerTargets.end());
-        m_scriptTimers.erase(std::remove_if(m_scriptTimers.begin(), m_scriptTimers.end(),
-                                            [](const std::unique_ptr<Timer>& t) { return t->removed; }),
-                             m_scriptTimers.end());
-    }
-    // Last: releasing may destroy targets whose destructors come back here; the lists are
-    // consistent now.
-    if (!m_deferredReleases.empty()) {
-        std::vector<Ref*> releases;
-        releases.swap(m_deferredReleases);
-        for (Ref* target : releases) target->release();
+        tickTimer(m_scriptTimers, *timer, scaled, nullptr);
     }
 }
 
@@ -368,9 +291,8 @@ size_t Scheduler::updateEntryCount() const {
 
 size_t Scheduler::timerCount() const {
     size_t n = 0;
-    for (const auto& entry : m_timerIndex) n += entry.second->liveTimers;
-    for (const auto& t : m_scriptTimers) n += t->removed ? 0 : 1;
-    return n;
+    for (const auto& entry : m_timerIndex) n += entry.second->timers.liveCount();
+    return n + m_scriptTimers.liveCount();
 }
 
 }  // namespace engine

@@ -7,12 +7,12 @@
 
 #include <climits>
 #include <cstdint>
-#include <memory>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/base/Ref.h"
 #include "engine/base/Selectors.h"
+#include "engine/base/WalkSafeList.h"
 
 namespace engine {
 
@@ -79,33 +79,24 @@ private:
     TimerTarget* findTimerTarget(Ref* target) const;
     UpdateEntry* findUpdateEntry(Ref* target) const;
     // Runs one timer for this frame; true when the timer is finished (repeat count reached).
-    bool tickTimer(Timer& timer, double dt, Ref* target);
-    void insertUpdateEntry(std::unique_ptr<UpdateEntry> entry);
-    // Unlink an entry from its index and let go of its target: at once outside an update, at the
-    // end of the update otherwise (a callback may be running on it). The dead cell is erased by
-    // the next compaction.
+    // The timer is one of `list`'s.
+    bool tickTimer(WalkSafeList<Timer>& list, Timer& timer, double dt, Ref* target);
+    // Unlink an entry from its index and let go of its target (at the end of the walk when one
+    // runs: a callback may be running on it).
     void dropUpdateEntry(UpdateEntry* entry);
     void dropTimerTarget(TimerTarget* entry);
-    void releaseTarget(Ref* target);
-    // Outside an update: merges entries added during the update, erases dead cells when asked,
-    // then releases deferred targets.
-    void purge(bool compact);
-    void compactIfWorthIt();
+    static bool runsBefore(const UpdateEntry& a, const UpdateEntry& b);
 
-    std::vector<std::unique_ptr<UpdateEntry>> m_updates;         // sorted by (priority, sequence)
-    std::vector<std::unique_ptr<UpdateEntry>> m_pendingUpdates;  // added during an update
-    std::unordered_map<Ref*, UpdateEntry*> m_updateIndex;        // live entries only
-    std::vector<std::unique_ptr<TimerTarget>> m_timerTargets;    // order of first scheduling
-    std::unordered_map<Ref*, TimerTarget*> m_timerIndex;         // live entries only
-    std::vector<std::unique_ptr<Timer>> m_scriptTimers;
-    std::vector<Ref*> m_deferredReleases;
+    // Sorted by (priority, sequence); entries added during an update are placed when it ends.
+    WalkSafeList<UpdateEntry> m_updates;
+    std::unordered_map<Ref*, UpdateEntry*> m_updateIndex;  // live entries only
+    WalkSafeList<TimerTarget> m_timerTargets;              // order of first scheduling
+    std::unordered_map<Ref*, TimerTarget*> m_timerIndex;   // live entries only
+    WalkSafeList<Timer> m_scriptTimers;
     float m_timeScale = 1.0f;
     uint64_t m_frameId = 0;
     uint64_t m_nextSequence = 1;
     unsigned m_nextScriptEntryId = 1;
-    int m_updateDepth = 0;
-    bool m_needsCompaction = false;
-    size_t m_deadCells = 0;
 };
 
 }  // namespace engine

@@ -64,8 +64,6 @@ public:
 
     // Draws one textured quad under `nodeToWorld`. A null texture or an empty rect draws nothing.
     virtual void drawQuad(const TexturedQuad& quad, const AffineTransform& nodeToWorld) = 0;
-    void drawTexturedQuad(Texture2D* texture, const Rect& textureRectPx, const Rect& localRect,
-                          const AffineTransform& nodeToWorld, Color4B tint, bool flipX, bool flipY);
     // A filled rectangle in node space.
     virtual void drawSolidRect(const Rect& localRect, const AffineTransform& nodeToWorld, Color4B color) = 0;
     // A filled convex polygon in node space (fan from the first point); fewer than 3 points: nothing.
@@ -97,15 +95,15 @@ public:
     // Reads the current frame as RGBA, rows top to bottom. False when it cannot be read.
     virtual bool readPixels(std::vector<Color4B>* out, int* width, int* height) = 0;
     // Saves the current frame (what has been drawn so far) as a PNG file. False + log on failure.
-    bool savePNG(const std::string& path);
+    virtual bool savePNG(const std::string& path) = 0;
 
     // Design-to-frame mapping: frame.x = x * scaleX + offsetX, frame.y(up) = y * scaleY + offsetY.
     // beginFrame() refreshes it from the GL view; tests and the host may set it directly after that.
     void setDesignToFrame(float scaleX, float scaleY, float offsetX, float offsetY);
     float getScaleX() const { return m_scaleX; }
     float getScaleY() const { return m_scaleY; }
-    // Design point -> frame pixel (y down).
-    Point designToFrame(const Point& p) const;
+    float getOffsetX() const { return m_offsetX; }
+    float getOffsetY() const { return m_offsetY; }
 
     const RenderStats& getStats() const { return m_stats; }
 

@@ -1,3 +1,4 @@
+// Frame animations: frames with their delay units, and the duration they add up to.
 #include "engine/resources/Animation.h"
 
 #include <cmath>

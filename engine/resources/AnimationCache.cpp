@@ -1,3 +1,4 @@
+// The animation cache: named animations, and animations read from property-list files.
 #include "engine/resources/AnimationCache.h"
 
 #include <algorithm>
@@ -11,7 +12,7 @@
 
 namespace engine {
 namespace {
-const char* kTag = "animation";
+const char* kTag = "resources";
 }
 
 AnimationCache& AnimationCache::instance() {

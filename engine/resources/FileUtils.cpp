@@ -13,7 +13,7 @@
 
 namespace engine {
 namespace {
-const char* const kTag = "FileUtils";
+const char* const kTag = "resources";
 
 std::string withTrailingSlash(const std::string& path) {
     if (path.empty() || path.back() == '/') return path;
@@ -110,32 +110,44 @@ bool FileUtils::isDirectoryExist(const std::string& path) {
 }
 
 bool FileUtils::getFileData(const std::string& fullPathOrName, std::vector<uint8_t>* out) {
+    LoadResult result;
+    if (getFileData(fullPathOrName, out, &result)) return true;
+    if (fullPathOrName.empty())
+        ENGINE_LOGE(kTag, "getFileData: empty file name");
+    else if (result == LoadResult::Missing)
+        ENGINE_LOGE(kTag, "getFileData: cannot find \"%s\"", fullPathOrName.c_str());
+    else if (out && errno)
+        ENGINE_LOGE(kTag, "getFileData: cannot open \"%s\": %s", fullPathForFilename(fullPathOrName).c_str(),
+                    std::strerror(errno));
+    else if (out)
+        ENGINE_LOGE(kTag, "getFileData: read error in \"%s\"", fullPathForFilename(fullPathOrName).c_str());
+    return false;
+}
+
+bool FileUtils::getFileData(const std::string& fullPathOrName, std::vector<uint8_t>* out,
+                            LoadResult* result) {
+    LoadResult ignored;
+    if (!result) result = &ignored;
+    *result = LoadResult::Missing;
     if (!out) return false;
     out->clear();
-    if (fullPathOrName.empty()) {
-        ENGINE_LOGE(kTag, "getFileData: empty file name");
-        return false;
-    }
+    if (fullPathOrName.empty()) return false;
     const std::string path = fullPathForFilename(fullPathOrName);
-    if (!isRegularFile(path)) {
-        ENGINE_LOGE(kTag, "getFileData: cannot find \"%s\"", fullPathOrName.c_str());
-        return false;
-    }
+    if (!isRegularFile(path)) return false;
+    *result = LoadResult::Unreadable;
+    errno = 0;
     FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) {
-        ENGINE_LOGE(kTag, "getFileData: cannot open \"%s\": %s", path.c_str(), std::strerror(errno));
-        return false;
-    }
+    if (!file) return false;
     uint8_t buffer[16384];
     size_t n;
     while ((n = std::fread(buffer, 1, sizeof(buffer), file)) > 0) out->insert(out->end(), buffer, buffer + n);
     const bool failed = std::ferror(file) != 0;
     std::fclose(file);
     if (failed) {
-        ENGINE_LOGE(kTag, "getFileData: read error in \"%s\"", path.c_str());
         out->clear();
         return false;
     }
+    *result = LoadResult::Loaded;
     return true;
 }
 

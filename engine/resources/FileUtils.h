@@ -9,6 +9,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/resources/LoadResult.h"
+
 namespace engine {
 
 class FileUtils {
@@ -37,6 +39,8 @@ public:
     // Reads the whole file (resolved through the search paths) into *out. False, with a log line
     // naming the file, when it is missing or unreadable (*out is then empty).
     bool getFileData(const std::string& fullPathOrName, std::vector<uint8_t>* out);
+    // The same without any log line: *result says how it went.
+    bool getFileData(const std::string& fullPathOrName, std::vector<uint8_t>* out, LoadResult* result);
     // The whole file as text; "" when missing (logged).
     std::string getStringFromFile(const std::string& name);
     // Writes `size` bytes to the file through a temporary file and a rename, so a reader never sees

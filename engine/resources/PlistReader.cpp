@@ -1,3 +1,4 @@
+// The XML property-list reader: elements to PlistValue trees, with a log line per fault.
 #include "engine/resources/PlistReader.h"
 
 #include <tinyxml.h>
@@ -13,7 +14,7 @@
 
 namespace engine {
 namespace {
-const char* kTag = "plist";
+const char* kTag = "resources";
 
 bool readFile(const std::string& path, std::string* out) {
     FILE* f = std::fopen(path.c_str(), "rb");

@@ -1,3 +1,4 @@
+// Property-list values: how each kind is made and read as a string, number or boolean.
 #include "engine/resources/PlistValue.h"
 
 #include <cmath>

@@ -15,7 +15,7 @@
 
 namespace engine {
 namespace {
-const char* const kTag = "SAXParser";
+const char* const kTag = "resources";
 static_assert(SAXParser::kMaxDepth == kMaxXmlDepth, "the SAX reader refuses what the XML parse refuses");
 
 void walk(const TiXmlNode* node, SAXDelegate* delegate) {

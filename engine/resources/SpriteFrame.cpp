@@ -1,3 +1,4 @@
+// Sprite frames: a texture rectangle with its trimming offset, original size and rotation.
 #include "engine/resources/SpriteFrame.h"
 
 #include "engine/resources/Texture2D.h"

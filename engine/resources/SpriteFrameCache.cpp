@@ -1,3 +1,4 @@
+// The sprite-frame cache: reading sprite-sheet plists into named frames.
 #include "engine/resources/SpriteFrameCache.h"
 
 #include <cctype>
@@ -13,7 +14,7 @@
 
 namespace engine {
 namespace {
-const char* kTag = "spriteframe";
+const char* kTag = "resources";
 
 // The numbers of a packer geometry string such as "{{2,3},{10,20}}", in order.
 std::vector<double> numbersIn(const std::string& text) {

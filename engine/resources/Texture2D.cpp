@@ -12,7 +12,7 @@
 
 namespace engine {
 namespace {
-const char* kTag = "texture";
+const char* kTag = "resources";
 
 bool readFile(const std::string& path, std::vector<uint8_t>* out) {
     FILE* f = std::fopen(path.c_str(), "rb");
@@ -63,13 +63,13 @@ void Texture2D::replaceSurface(SDL_Surface* rgba) {
 bool Texture2D::initWithSurface(SDL_Surface* surface) {
     if (!surface) return false;
     if (surface->w <= 0 || surface->h <= 0 || surface->w > kMaxSide || surface->h > kMaxSide) {
-        ENGINE_LOGE(kTag, "image size %dx%d refused", surface->w, surface->h);
+        if (!m_quietLoad) ENGINE_LOGE(kTag, "image size %dx%d refused", surface->w, surface->h);
         SDL_FreeSurface(surface);
         return false;
     }
     SDL_Surface* rgba = toRgba(surface);
     if (!rgba) {
-        ENGINE_LOGE(kTag, "pixel conversion failed: %s", SDL_GetError());
+        if (!m_quietLoad) ENGINE_LOGE(kTag, "pixel conversion failed: %s", SDL_GetError());
         return false;
     }
     replaceSurface(rgba);
@@ -78,35 +78,48 @@ bool Texture2D::initWithSurface(SDL_Surface* surface) {
 
 bool Texture2D::initWithImageData(const uint8_t* data, size_t size, const std::string& nameForLog) {
     if (!data || size == 0 || size > static_cast<size_t>(INT32_MAX)) {
-        ENGINE_LOGE(kTag, "cannot decode image \"%s\": no data", nameForLog.c_str());
+        if (!m_quietLoad) ENGINE_LOGE(kTag, "cannot decode image \"%s\": no data", nameForLog.c_str());
         return false;
     }
     SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
     SDL_Surface* surface = rw ? IMG_Load_RW(rw, 1) : nullptr;
     if (!surface) {
-        ENGINE_LOGE(kTag, "cannot decode image \"%s\": %s", nameForLog.c_str(), IMG_GetError());
+        if (!m_quietLoad)
+            ENGINE_LOGE(kTag, "cannot decode image \"%s\": %s", nameForLog.c_str(), IMG_GetError());
         return false;
     }
     if (surface->w > kMaxSide || surface->h > kMaxSide) {
-        ENGINE_LOGE(kTag, "image \"%s\" is %dx%d, larger than %d", nameForLog.c_str(), surface->w, surface->h,
-                    kMaxSide);
+        if (!m_quietLoad)
+            ENGINE_LOGE(kTag, "image \"%s\" is %dx%d, larger than %d", nameForLog.c_str(), surface->w,
+                        surface->h, kMaxSide);
         SDL_FreeSurface(surface);
         return false;
     }
     if (!initWithSurface(surface)) {
-        ENGINE_LOGE(kTag, "cannot use image \"%s\"", nameForLog.c_str());
+        if (!m_quietLoad) ENGINE_LOGE(kTag, "cannot use image \"%s\"", nameForLog.c_str());
         return false;
     }
     return true;
 }
 
 bool Texture2D::initWithImageFile(const std::string& fullPath) {
+    return initWithImageFile(fullPath, nullptr);
+}
+
+bool Texture2D::initWithImageFile(const std::string& fullPath, LoadResult* result) {
     std::vector<uint8_t> bytes;
     if (!readFile(fullPath, &bytes)) {
-        ENGINE_LOGE(kTag, "cannot read image \"%s\"", fullPath.c_str());
+        if (result)
+            *result = LoadResult::Unreadable;
+        else
+            ENGINE_LOGE(kTag, "cannot read image \"%s\"", fullPath.c_str());
         return false;
     }
-    if (!initWithImageData(bytes.data(), bytes.size(), fullPath)) return false;
+    m_quietLoad = result != nullptr;
+    const bool decoded = initWithImageData(bytes.data(), bytes.size(), fullPath);
+    m_quietLoad = false;
+    if (result) *result = decoded ? LoadResult::Loaded : LoadResult::Broken;
+    if (!decoded) return false;
     m_path = fullPath;
     return true;
 }

@@ -12,6 +12,7 @@
 #include "engine/base/Ref.h"
 #include "engine/math/Color.h"
 #include "engine/math/Size.h"
+#include "engine/resources/LoadResult.h"
 
 struct SDL_Surface;
 
@@ -31,6 +32,8 @@ public:
     bool initWithImageData(const uint8_t* data, size_t size, const std::string& nameForLog);
     // Reads and decodes an image file (a full path). False + one log line naming the file.
     bool initWithImageFile(const std::string& fullPath);
+    // The same, writing no log line: *result tells how it went.
+    bool initWithImageFile(const std::string& fullPath, LoadResult* result);
     // Copies `width` x `height` RGBA pixels, rows top to bottom.
     bool initWithPixels(const uint8_t* rgba, int width, int height);
     // Takes ownership of an SDL surface (converted to RGBA when needed). Null or an oversized
@@ -84,6 +87,7 @@ public:
 private:
     void replaceSurface(SDL_Surface* rgba);
 
+    bool m_quietLoad = false;  // an init for a caller that logs for itself
     SDL_Surface* m_surface = nullptr;
     int m_width = 0;
     int m_height = 0;

@@ -1,4 +1,7 @@
+// The texture cache: image files resolved, loaded once and shared by full path.
 #include "engine/resources/TextureCache.h"
+
+#include <sys/stat.h>
 
 #include "engine/base/Log.h"
 #include "engine/resources/FileUtils.h"
@@ -19,24 +22,56 @@ std::string TextureCache::keyFor(const std::string& path) {
 }
 
 Texture2D* TextureCache::addImage(const std::string& path) {
+    LoadResult result;
+    return load(path, &result, true);
+}
+
+Texture2D* TextureCache::addImage(const std::string& path, LoadResult* result) {
+    LoadResult ignored;
+    return load(path, result ? result : &ignored, false);
+}
+
+Texture2D* TextureCache::load(const std::string& path, LoadResult* result, bool aloud) {
+    *result = LoadResult::Missing;
     if (path.empty()) {
-        ENGINE_LOGE("texture", "no image file given");
+        if (aloud) ENGINE_LOGE("resources", "no image file given");
         return nullptr;
     }
     std::string key = keyFor(path);
     auto it = m_textures.find(key);
-    if (it != m_textures.end()) return it->second;
+    if (it != m_textures.end()) {
+        *result = LoadResult::Loaded;
+        return it->second;
+    }
     if (!FileUtils::instance().isFileExist(key)) {
-        ENGINE_LOGE("texture", "image \"%s\" not found", path.c_str());
+        if (aloud) ENGINE_LOGE("resources", "image \"%s\" not found", path.c_str());
         return nullptr;
+    }
+    auto broken = m_broken.find(key);
+    if (broken != m_broken.end()) {
+        if (broken->second == fileStamp(key)) {
+            *result = LoadResult::Broken;  // reported when it was decoded
+            return nullptr;
+        }
+        m_broken.erase(broken);  // replaced since: try again
     }
     Texture2D* texture = new Texture2D();
-    if (!texture->initWithImageFile(key)) {
+    *result = LoadResult::Broken;
+    if (!texture->initWithImageFile(key, aloud ? nullptr : result)) {
         texture->release();
+        m_broken[key] = fileStamp(key);
         return nullptr;
     }
+    *result = LoadResult::Loaded;
     m_textures[key] = texture;
     return texture;
+}
+
+std::pair<long long, long long> TextureCache::fileStamp(const std::string& fullPath) {
+    struct stat st;
+    if (::stat(fullPath.c_str(), &st) != 0) return {-1, -1};
+    return {static_cast<long long>(st.st_size),
+            static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec};
 }
 
 Texture2D* TextureCache::addTexture(Texture2D* texture, const std::string& key) {
@@ -87,6 +122,7 @@ void TextureCache::removeTextureForKey(const std::string& path) {
 void TextureCache::removeAllTextures() {
     for (auto& entry : m_textures) entry.second->release();
     m_textures.clear();
+    m_broken.clear();
 }
 
 void TextureCache::reloadAllTextures() {

@@ -5,6 +5,7 @@
 
 #include <map>
 #include <string>
+#include <utility>
 
 #include "engine/resources/Texture2D.h"
 
@@ -17,7 +18,11 @@ public:
     // The texture of an image file (a name resolved through the file utilities' search paths),
     // loaded on first use. Null and one log line naming the file when it is missing or no image.
     // The texture belongs to the cache (retain it to keep it past removeUnusedTextures()).
+    // A file that is no image is decoded and reported once: until it changes, later calls give null
+    // without decoding or logging it again.
     Texture2D* addImage(const std::string& path);
+    // The same without any log line: *result says why there is no texture (or Loaded).
+    Texture2D* addImage(const std::string& path, LoadResult* result);
     // Caches a texture made elsewhere under `key` (retained); the texture already under that key, if
     // any, is kept and returned instead. Null texture: null.
     Texture2D* addTexture(Texture2D* texture, const std::string& key);
@@ -42,8 +47,12 @@ private:
     TextureCache(const TextureCache&) = delete;
     TextureCache& operator=(const TextureCache&) = delete;
     std::string keyFor(const std::string& path);
+    Texture2D* load(const std::string& path, LoadResult* result, bool aloud);
+    // Size and change time of a file, to tell whether a broken one was replaced.
+    static std::pair<long long, long long> fileStamp(const std::string& fullPath);
 
-    std::map<std::string, Texture2D*> m_textures;  // retained
+    std::map<std::string, Texture2D*> m_textures;                     // retained
+    std::map<std::string, std::pair<long long, long long>> m_broken;  // file stamps of non-images
 };
 
 }  // namespace engine

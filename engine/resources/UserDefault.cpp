@@ -15,7 +15,7 @@
 
 namespace engine {
 namespace {
-const char* const kTag = "UserDefault";
+const char* const kTag = "resources";
 const char* const kFileName = "UserDefault.xml";
 const char* const kRootName = "userDefaultRoot";
 

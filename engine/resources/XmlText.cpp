@@ -1,3 +1,4 @@
+// XML text checked before TinyXML sees it, so hostile input cannot walk it off its buffer.
 #include "engine/resources/XmlText.h"
 
 #include <algorithm>

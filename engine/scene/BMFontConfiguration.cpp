@@ -1,3 +1,4 @@
+// Reading AngelCode BMFont text files into glyph, kerning and page tables, cached per file.
 #include "engine/scene/BMFontConfiguration.h"
 
 #include <cerrno>
@@ -8,7 +9,7 @@
 
 namespace engine {
 namespace {
-const char* kTag = "bmfont";
+const char* kTag = "scene";
 constexpr long kMaxCoordinate = 1 << 20;
 
 std::map<std::string, BMFontConfiguration*>& cache() {

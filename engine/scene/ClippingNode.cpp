@@ -1,3 +1,4 @@
+// Clipping: a clip rectangle pushed around the node's own drawing and its children's.
 #include "engine/scene/ClippingNode.h"
 
 #include "engine/render/Renderer.h"

@@ -1,3 +1,4 @@
+// The shape list of a draw node and its drawing in node space.
 #include "engine/scene/DrawNode.h"
 
 #include "engine/render/Renderer.h"

@@ -1,3 +1,4 @@
+// Immediate shape drawing through the current renderer, under the node's transform.
 #include "engine/scene/DrawPrimitives.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// Bitmap-font labels: one sprite per glyph, laid out from the font's tables.
 #include "engine/scene/LabelBMFont.h"
 
 #include <algorithm>
@@ -40,7 +41,7 @@ bool LabelBMFont::loadFont(const std::string& fntFile, BMFontConfiguration** con
     for (const auto& page : c->getPages()) {
         Texture2D* t = TextureCache::instance().addImage(page.second);
         if (!t) {
-            ENGINE_LOGE("bmfont", "font \"%s\": page image \"%s\" does not load", fntFile.c_str(),
+            ENGINE_LOGE("scene", "font \"%s\": page image \"%s\" does not load", fntFile.c_str(),
                         page.second.c_str());
             for (auto& p : *pages) p.second->release();
             pages->clear();

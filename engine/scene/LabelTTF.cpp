@@ -1,3 +1,4 @@
+// TTF labels: the text rendered into the label's texture whenever text, font or box change.
 #include "engine/scene/LabelTTF.h"
 
 #include <SDL.h>

@@ -9,36 +9,23 @@
 #include "engine/actions/ActionManager.h"
 #include "engine/base/Assert.h"
 #include "engine/base/Log.h"
+#include "engine/base/RefPtr.h"
 #include "engine/input/Touch.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/Scheduler.h"
 
 namespace engine {
 namespace {
-const char* const kTag = "Node";
+const char* const kTag = "scene";
 uint64_t s_globalOrderOfArrival = 1;
-
-// Keeps an object alive across a call that may drop the last other reference to it.
-class RetainGuard {
-public:
-    explicit RetainGuard(Ref* ref) : m_ref(ref) { m_ref->retain(); }
-    ~RetainGuard() { m_ref->release(); }
-    RetainGuard(const RetainGuard&) = delete;
-    RetainGuard& operator=(const RetainGuard&) = delete;
-
-private:
-    Ref* m_ref;
-};
 
 // Runs `fn` on a snapshot of the children (each retained), so children may be added or removed by
 // the callbacks.
 template <typename Fn>
 void forEachChildSnapshot(const std::vector<Node*>& children, Fn fn) {
     if (children.empty()) return;
-    std::vector<Node*> snapshot(children);
-    for (Node* child : snapshot) child->retain();
-    for (Node* child : snapshot) fn(child);
-    for (Node* child : snapshot) child->release();
+    std::vector<RefPtr<Node>> snapshot(children.begin(), children.end());
+    for (const RefPtr<Node>& child : snapshot) fn(child.get());
 }
 }  // namespace
 
@@ -235,7 +222,7 @@ void Node::removeChild(Node* child, bool cleanup) {
 
 void Node::detachChildAt(size_t index, bool cleanup) {
     Node* child = m_children[index];
-    RetainGuard guard(child);
+    RefPtr<Node> keep(child);
     if (m_running) {
         child->onExitTransitionDidStart();
         child->onExit();
@@ -362,7 +349,7 @@ void Node::visit(Renderer* renderer, const AffineTransform& parentToWorld) {
             selfDrawn = true;
             continue;  // the list may have changed; look at index i again
         }
-        child->retain();
+        RefPtr<Node> keep(child);
         child->visit(renderer, toWorld);
         if (i < m_children.size() && m_children[i] == child) {
             ++i;
@@ -370,7 +357,6 @@ void Node::visit(Renderer* renderer, const AffineTransform& parentToWorld) {
             auto it = std::find(m_children.begin(), m_children.end(), child);
             if (it != m_children.end()) i = static_cast<size_t>(it - m_children.begin()) + 1;
         }
-        child->release();
     }
     if (!selfDrawn) draw(renderer, toWorld);
 }

@@ -1,3 +1,4 @@
+// Render textures: begin/end redirect drawing into the texture through the renderer.
 #include "engine/scene/RenderTexture.h"
 
 #include <SDL.h>
@@ -12,7 +13,7 @@
 
 namespace engine {
 namespace {
-const char* kTag = "rendertexture";
+const char* kTag = "scene";
 
 uint8_t channel(float v) {
     return static_cast<uint8_t>(std::min(1.0f, std::max(0.0f, v)) * 255.0f + 0.5f);

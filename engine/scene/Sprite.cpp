@@ -1,3 +1,4 @@
+// Sprites: the quad of a texture rectangle, with flips, tint and opacity.
 #include "engine/scene/Sprite.h"
 
 #include "engine/render/Renderer.h"

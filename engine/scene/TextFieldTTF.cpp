@@ -1,3 +1,4 @@
+// The text field's input-method side: inserted and deleted text, placeholder and attach/detach.
 #include "engine/scene/TextFieldTTF.h"
 
 #include "engine/input/InputMethodDispatcher.h"

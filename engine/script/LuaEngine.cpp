@@ -81,7 +81,8 @@ int findModule(lua_State* L, const char* name) {
     FileUtils& files = FileUtils::instance();
     std::string fullPath = files.fullPathForFilename(relative);
     std::vector<uint8_t> data;
-    if (!files.isFileExist(fullPath) || !files.getFileData(fullPath, &data)) {
+    LoadResult result;
+    if (!files.getFileData(fullPath, &data, &result)) {
         lua_pushfstring(L, "\n\tno file '%s' in the resource search paths", relative.c_str());
         return 1;
     }
@@ -107,10 +108,6 @@ int moduleLoader(lua_State* L) {
 LuaEngine* LuaEngine::instance() {
     if (!s_instance) s_instance = new LuaEngine();
     return s_instance;
-}
-
-bool LuaEngine::hasInstance() {
-    return s_instance != nullptr;
 }
 
 void LuaEngine::destroyInstance() {
@@ -258,8 +255,12 @@ int LuaEngine::executeScriptFile(const char* path) {
     FileUtils& files = FileUtils::instance();
     std::string fullPath = files.fullPathForFilename(path);
     std::vector<uint8_t> data;
-    if (!files.isFileExist(fullPath) || !files.getFileData(fullPath, &data)) {
-        ENGINE_LOGE(kTag, "script file '%s' not found", path);
+    LoadResult result;
+    if (!files.getFileData(fullPath, &data, &result)) {
+        ENGINE_LOGE(
+            kTag,
+            result == LoadResult::Missing ? "script file '%s' not found" : "script file '%s' cannot be read",
+            path);
         return LUA_ERRFILE;
     }
     std::string chunkName = "@" + fullPath;

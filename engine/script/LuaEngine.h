@@ -21,8 +21,6 @@ public:
     // The engine, created on the first call. It does not install itself as the current script
     // engine (ScriptEngineManager::setScriptEngine does).
     static LuaEngine* instance();
-    // True when instance() has created the engine (and destroyInstance() has not closed it).
-    static bool hasInstance();
     // Closes the state and deletes the engine (removing it from the manager when it is current).
     // Handlers held by live objects become unknown ids. For tests and shutdown.
     static void destroyInstance();

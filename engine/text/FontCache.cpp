@@ -1,3 +1,4 @@
+// Font files resolved through the search paths and kept open per file and size.
 #include "engine/text/FontCache.h"
 
 #include <SDL_ttf.h>
@@ -10,7 +11,7 @@
 
 namespace engine {
 namespace {
-const char* kTag = "font";
+const char* kTag = "text";
 
 // Sizes are opened at 18 dpi with four times the point size: FreeType then renders
 // ptsize * 18 / 72 = size pixels, so quarter points survive.

@@ -1,3 +1,4 @@
+// Text measurement, line breaking and rendering into RGBA surfaces with SDL_ttf.
 #include "engine/text/TextRenderer.h"
 
 #include <SDL.h>
@@ -210,7 +211,7 @@ SDL_Surface* TextRenderer::render(const std::string& text, const TextStyle& styl
     int h = static_cast<int>(std::ceil(metrics.blockSize.height));
     if (w <= 0 || h <= 0) return nullptr;
     if (w > Texture2D::kMaxSide || h > Texture2D::kMaxSide) {
-        ENGINE_LOGW("font", "text block %dx%d cut to %d", w, h, Texture2D::kMaxSide);
+        ENGINE_LOGW("text", "text block %dx%d cut to %d", w, h, Texture2D::kMaxSide);
         w = std::min(w, Texture2D::kMaxSide);
         h = std::min(h, Texture2D::kMaxSide);
     }

@@ -1,3 +1,4 @@
+// UTF-8 decoding and encoding for the text layout.
 #include "engine/text/Utf8.h"
 
 namespace engine {

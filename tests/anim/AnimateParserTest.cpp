@@ -5,9 +5,9 @@
 #include "AnimTestSupport.h"
 #include "GameClient/anim/CAnimateCell.h"
 #include "GameClient/anim/CAnimateParser.h"
-#include "GameClient/ui/ScopedRetain.h"
 #include "engine/actions/CallFunc.h"
 #include "engine/base/MessageBox.h"
+#include "engine/base/RefPtr.h"
 #include "engine/scene/Sprite.h"
 #include "support/LogCapture.h"
 
@@ -256,7 +256,7 @@ TEST_F(AnimateParserTest, CopiesShareTheFileButNotTheDocuments) {
                                           "zoom=\"2\""));
     ASSERT_EQ(engine::shownMessageBoxes().size(), 1u);
     CAnimateParser* copy = parser->copyAnimate();
-    ScopedRetain<CAnimateParser> keep(copy);
+    engine::RefPtr<CAnimateParser> keep(copy);
     ASSERT_TRUE(copy);
     EXPECT_EQ(engine::shownMessageBoxes().size(), 1u);  // missing sprites are skipped silently
     ASSERT_EQ(copy->getChildrenCount(), 2u);

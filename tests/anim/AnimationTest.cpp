@@ -4,7 +4,7 @@
 
 #include "AnimTestSupport.h"
 #include "GameClient/anim/CAnimateCell.h"
-#include "GameClient/ui/ScopedRetain.h"
+#include "engine/base/RefPtr.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 
@@ -66,7 +66,7 @@ TEST_F(AnimationTest, EndOfLastCycleRemovesTheAnimationOrItsOwner) {
         engine::Node* owner = engine::Node::create();
         scene()->addChild(owner);
         CAnimation* animation = makeAnimation({0, 0}, 1, owner);
-        ScopedRetain<CAnimation> keep(animation);
+        engine::RefPtr<CAnimation> keep(animation);
         animation->setLoop(1, true);
         run(animation, 3);
         EXPECT_EQ(animation->getParent(), nullptr);
@@ -75,7 +75,7 @@ TEST_F(AnimationTest, EndOfLastCycleRemovesTheAnimationOrItsOwner) {
     {
         engine::Node* owner = engine::Node::create();
         scene()->addChild(owner);
-        ScopedRetain<engine::Node> keepOwner(owner);
+        engine::RefPtr<engine::Node> keepOwner(owner);
         CAnimation* animation = makeAnimation({0, 0}, 1, owner);
         animation->setRemoveAll(true);
         run(animation, 3);

@@ -1,3 +1,4 @@
+// The engine log: long lines, the minimum priority, assertions and the message box.
 #include <gtest/gtest.h>
 
 #include "engine/base/Assert.h"
@@ -34,7 +35,8 @@ TEST(Log, AssertionLogsFileFunctionLineAndCarriesOn) {
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].priority, engine::LogPriority::Error);
     EXPECT_EQ(lines[0].tag, "assert");
-    EXPECT_EQ(lines[0].text, std::string(__FILE__) + " function:" + __func__ + " line:" + std::to_string(line));
+    EXPECT_EQ(lines[0].text,
+              std::string(__FILE__) + " function:" + __func__ + " line:" + std::to_string(line));
 }
 
 TEST(Log, ScriptAssertHookDecidesWhetherTheOperationRuns) {
@@ -52,7 +54,8 @@ TEST(Log, MessageBoxIsLoggedRecordedAndPresented) {
     LogCapture capture;
     engine::clearShownMessageBoxes();
     std::string presented;
-    engine::setMessageBoxPresenter([&](const char* m, const char* t) { presented = std::string(t) + "/" + m; });
+    engine::setMessageBoxPresenter(
+        [&](const char* m, const char* t) { presented = std::string(t) + "/" + m; });
     engine::showMessageBox("g_GlobalClient.Create()", "error");
     engine::setMessageBoxPresenter(nullptr);
     ASSERT_EQ(engine::shownMessageBoxes().size(), 1u);

@@ -1,3 +1,4 @@
+// Rectangles and affine transforms.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -16,7 +17,7 @@ TEST(Math, RectContainsItsEdgesButNotBeyond) {
     struct Case {
         Point p;
         bool inside;
-    } cases[] = {{{10, 20}, true},  {{110, 70}, true},   {{60, 45}, true},
+    } cases[] = {{{10, 20}, true},     {{110, 70}, true},     {{60, 45}, true},
                  {{9.99f, 30}, false}, {{50, 70.01f}, false}, {{111, 20}, false}};
     for (const auto& c : cases) EXPECT_EQ(r.containsPoint(c.p), c.inside) << c.p.x << "," << c.p.y;
 }

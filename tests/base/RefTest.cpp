@@ -1,3 +1,4 @@
+// Reference counting and the autorelease pool.
 #include <gtest/gtest.h>
 
 #include "engine/base/AutoreleasePool.h"

@@ -112,7 +112,7 @@ TEST_F(HostRun, HeadlessFramesWriteAValidPngAndExitZero) {
     EXPECT_EQ(r.status, 0) << r.err;
     expectCleanRun(r);
     // The library's log arrives in the Android log's form, JNI_OnLoad included.
-    EXPECT_NE(r.err.find("D/JniHelper: Java VM set"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("D/jni: Java VM set"), std::string::npos) << r.err;
 
     std::string png = readFile(path("shot.png"));
     ASSERT_GE(png.size(), 8u) << r.err;
@@ -234,7 +234,8 @@ namespace {
 
 TEST_F(HostRun, CheckLayoutPrintsEveryProblemAndExitsNonZeroOnlyWhenThereIsOne) {
     const std::string ui = std::string(testing_paths::dataDir()) + "/ui";
-    RunResult bad = runRaw({GAME_HOST_BINARY, "--check-layout", ui + "/malformed/problems.xml", "--resources", ui});
+    RunResult bad =
+        runRaw({GAME_HOST_BINARY, "--check-layout", ui + "/malformed/problems.xml", "--resources", ui});
     EXPECT_EQ(bad.status, 1) << bad.err;
     // One "FILE:LINE: message" line per problem, naming the element's line.
     EXPECT_NE(bad.out.find("problems.xml:9: unknown element <widget id=6>"), std::string::npos) << bad.out;

@@ -3,7 +3,6 @@
 // announces the return to the foreground), and the application's background and foreground
 // handlers with the music rule. Its own process: the application object lives until exit.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <cstdint>
@@ -30,7 +29,7 @@ extern "C" {
 JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void* reserved);
 JNIEXPORT void JNICALL JNI_OnUnload(JavaVM* vm, void* reserved);
 JNIEXPORT void JNICALL Java_com_velmora_engine_GameRenderer_nativeInit(JNIEnv* env, jclass cls, jint width,
-                                                                         jint height);
+                                                                       jint height);
 }
 
 namespace {
@@ -76,8 +75,8 @@ void writeWav(const std::string& path) {
     tag("data");
     u32(samples * 2);
     wav.insert(wav.end(), samples * 2, 0);
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(wav.data()),
-                                                static_cast<std::streamsize>(wav.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(wav.data()), static_cast<std::streamsize>(wav.size()));
 }
 
 class EntryPoints : public JvmFixture {
@@ -102,8 +101,9 @@ protected:
         JNIEnv* e = env();
         if (!s_registered) {
             s_registered = true;
-            JNINativeMethod method = {const_cast<char*>("nativeInit"), const_cast<char*>("(II)V"),
-                                      reinterpret_cast<void*>(&Java_com_velmora_engine_GameRenderer_nativeInit)};
+            JNINativeMethod method = {
+                const_cast<char*>("nativeInit"), const_cast<char*>("(II)V"),
+                reinterpret_cast<void*>(&Java_com_velmora_engine_GameRenderer_nativeInit)};
             jclass cls = e->FindClass(kRenderer);
             ASSERT_NE(cls, nullptr);
             ASSERT_EQ(e->RegisterNatives(cls, &method, 1), 0);

@@ -79,7 +79,7 @@ TEST_F(JvmFixture, MissingStaticMethodLogsAndClearsTheException) {
         auto lines = log.lines();
         ASSERT_EQ(lines.size(), 1u);
         EXPECT_EQ(lines[0].priority, engine::LogPriority::Error);
-        EXPECT_EQ(lines[0].tag, "JniHelper");
+        EXPECT_EQ(lines[0].tag, "jni");
         EXPECT_NE(lines[0].text.find(c.className), std::string::npos) << lines[0].text;
         EXPECT_NE(lines[0].text.find(c.logged), std::string::npos) << lines[0].text;
         // The environment is usable at once: the next lookup and call work.

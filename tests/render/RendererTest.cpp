@@ -26,6 +26,20 @@ using engine::Texture2D;
 
 namespace {
 
+// One textured quad drawn straight through the renderer.
+void drawTexturedQuad(engine::Renderer* renderer, Texture2D* texture, const Rect& textureRectPx,
+                      const Rect& localRect, const engine::AffineTransform& nodeToWorld, Color4B tint,
+                      bool flipX, bool flipY) {
+    engine::TexturedQuad q;
+    q.texture = texture;
+    q.textureRectPx = textureRectPx;
+    q.localRect = localRect;
+    q.tint = tint;
+    q.flipX = flipX;
+    q.flipY = flipY;
+    renderer->drawQuad(q, nodeToWorld);
+}
+
 const Color4B kRed(255, 0, 0, 255);
 const Color4B kBlue(0, 0, 255, 255);
 const Color4B kGreen(0, 255, 0, 255);
@@ -254,8 +268,8 @@ TEST_F(RendererTest, PixelClipUsesTheScissorBoxConvention) {
     Texture2D* red = solid(400, 400, kRed);
     renderer()->beginFrame(Color4B(0, 0, 0, 255));
     renderer()->pushClipRectInPixels(Rect(20, 10, 40, 20));
-    renderer()->drawTexturedQuad(red, Rect(0, 0, 400, 400), Rect(0, 0, 400, 400),
-                                 engine::AffineTransform::identity(), kWhite, false, false);
+    drawTexturedQuad(renderer(), red, Rect(0, 0, 400, 400), Rect(0, 0, 400, 400),
+                     engine::AffineTransform::identity(), kWhite, false, false);
     renderer()->popClipRect();
     renderer()->endFrame();
     std::vector<Color4B> px;
@@ -367,8 +381,8 @@ TEST(RendererLifetimeTest, TexturesOutliveRenderersAndMoveBetweenThem) {
         ASSERT_TRUE(r);
         r->beginFrame(Color4B(0, 0, 0, 255));
         r->setDesignToFrame(1, 1, 0, 0);  // whatever the GL view of earlier tests says
-        r->drawTexturedQuad(red, Rect(0, 0, 10, 10), Rect(0, 0, 10, 10), engine::AffineTransform::identity(),
-                            kWhite, false, false);
+        drawTexturedQuad(r.get(), red, Rect(0, 0, 10, 10), Rect(0, 0, 10, 10),
+                         engine::AffineTransform::identity(), kWhite, false, false);
         r->endFrame();
         std::vector<Color4B> px;
         int w = 0, h = 0;
@@ -394,8 +408,8 @@ TEST(RendererLifetimeTest, WindowBackendOpensOnTheOffscreenDriver) {
     Texture2D* blue = solid(8, 8, kBlue);
     r->beginFrame(Color4B(0, 0, 0, 255));
     r->setDesignToFrame(1, 1, 0, 0);
-    r->drawTexturedQuad(blue, Rect(0, 0, 8, 8), Rect(0, 0, 8, 8), engine::AffineTransform::identity(), kWhite,
-                        false, false);
+    drawTexturedQuad(r.get(), blue, Rect(0, 0, 8, 8), Rect(0, 0, 8, 8), engine::AffineTransform::identity(),
+                     kWhite, false, false);
     std::vector<Color4B> px;
     int w = 0, h = 0;
     ASSERT_TRUE(r->readPixels(&px, &w, &h));  // inside the frame: what is drawn so far

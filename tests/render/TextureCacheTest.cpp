@@ -76,16 +76,34 @@ TEST_F(TextureCacheTest, BadImagesGiveNullAndOneLogLine) {
     ASSERT_TRUE(engine::FileUtils::instance().getFileData(scratchDir() + "green.png", &whole));
     ASSERT_TRUE(writeFile(scratchDir() + "truncated.png", std::string(whole.begin(), whole.begin() + 40)));
     ASSERT_TRUE(writeFile(scratchDir() + "empty.png", ""));
-    for (const char* name : {"missing.png", "garbage.png", "truncated.png", "empty.png"}) {
-        SCOPED_TRACE(name);
+    // A missing file is one line per attempt; a file that is no image is decoded and reported once.
+    const struct {
+        const char* name;
+        int lines;
+    } cases[] = {{"missing.png", 2}, {"garbage.png", 1}, {"truncated.png", 1}, {"empty.png", 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         LogCapture log;
-        EXPECT_EQ(TextureCache::instance().addImage(name), nullptr);
-        EXPECT_EQ(engine::Sprite::create(name), nullptr);
-        // One line per attempt, naming the file.
-        EXPECT_EQ(log.count(name), 2);
-        EXPECT_EQ(log.lines().size(), 2u);
+        EXPECT_EQ(TextureCache::instance().addImage(c.name), nullptr);
+        EXPECT_EQ(engine::Sprite::create(c.name), nullptr);
+        engine::LoadResult result;
+        EXPECT_EQ(TextureCache::instance().addImage(c.name, &result), nullptr);  // quiet
+        EXPECT_EQ(result, c.lines == 2 ? engine::LoadResult::Missing : engine::LoadResult::Broken);
+        EXPECT_EQ(log.count(c.name), c.lines);
+        EXPECT_EQ(log.lines().size(), static_cast<size_t>(c.lines));
     }
     EXPECT_EQ(TextureCache::instance().count(), 0u);
+
+    // Quiet from the first attempt, and a broken file that is replaced loads.
+    LogCapture log;
+    ASSERT_TRUE(writeFile(scratchDir() + "later.png", "not yet"));
+    engine::LoadResult result;
+    EXPECT_EQ(TextureCache::instance().addImage("later.png", &result), nullptr);
+    EXPECT_EQ(result, engine::LoadResult::Broken);
+    EXPECT_TRUE(log.lines().empty());
+    ASSERT_TRUE(writeFile(scratchDir() + "later.png", std::string(whole.begin(), whole.end())));
+    EXPECT_NE(TextureCache::instance().addImage("later.png", &result), nullptr);
+    EXPECT_EQ(result, engine::LoadResult::Loaded);
 }
 
 TEST_F(TextureCacheTest, JpegFilesLoad) {

@@ -1,3 +1,4 @@
+// XML text checking: hostile text is refused or parsed inside its buffer.
 #include <gtest/gtest.h>
 
 #include <string>

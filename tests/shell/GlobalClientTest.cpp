@@ -120,7 +120,7 @@ TEST(GlobalClient, SpriteFrameWinsOverAnImageFileOfTheSameName) {
     frames.removeSpriteFrameByName(name);
     sprite = client.GetSprite(name);
     ASSERT_NE(sprite, nullptr);
-    EXPECT_EQ(sprite->getTextureRect().size.width, 40);  // the image file
+    EXPECT_EQ(sprite->getTextureRect().size.width, 40);                               // the image file
     EXPECT_EQ(client.GetFontSize("text", "DejaVuSans.ttf", std::nanf("")).width, 0);  // NaN is not > 0
     engine::AutoreleasePool::instance().drain();
     engine::TextureCache::instance().removeUnusedTextures();

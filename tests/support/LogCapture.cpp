@@ -1,3 +1,4 @@
+// Log capture: the engine log sink swapped for a recording one while the object lives.
 #include "support/LogCapture.h"
 
 #include <mutex>
@@ -15,14 +16,18 @@ LogCapture::LogCapture() {
     });
 }
 
-LogCapture::~LogCapture() { engine::setLogCapture(nullptr); }
+LogCapture::~LogCapture() {
+    engine::setLogCapture(nullptr);
+}
 
 std::vector<CapturedLine> LogCapture::lines() const {
     std::lock_guard<std::mutex> lock(s_linesMutex);
     return s_lines;
 }
 
-bool LogCapture::contains(const std::string& fragment) const { return count(fragment) > 0; }
+bool LogCapture::contains(const std::string& fragment) const {
+    return count(fragment) > 0;
+}
 
 int LogCapture::count(const std::string& fragment) const {
     std::lock_guard<std::mutex> lock(s_linesMutex);

@@ -60,8 +60,11 @@ Color4B RenderFixture::pixel(int x, int y) {
 }
 
 Color4B RenderFixture::pixelAtDesign(float x, float y) {
-    engine::Point p = m_renderer->designToFrame(engine::Point(x, y));
-    return pixel(static_cast<int>(p.x), static_cast<int>(p.y));
+    // The renderer's design-to-frame mapping, y down.
+    float fx = x * m_renderer->getScaleX() + m_renderer->getOffsetX();
+    float fy = static_cast<float>(m_renderer->getFrameHeight()) -
+               (y * m_renderer->getScaleY() + m_renderer->getOffsetY());
+    return pixel(static_cast<int>(fx), static_cast<int>(fy));
 }
 
 int RenderFixture::countPixels(const std::function<bool(const Color4B&)>& match) {

@@ -342,6 +342,15 @@ TEST_F(BuilderTest, UnknownIdsAndMissingPieces) {
     EXPECT_FALSE(manager.Create());
 }
 
+TEST_F(BuilderTest, AMissingLayoutFileIsSilent) {
+    engine::FileUtils::instance().setSearchPaths({"malformed/"});
+    engine::FileUtils::instance().purgeCachedEntries();
+    LogCapture log;
+    EXPECT_EQ(manager.CreateWnd(806), nullptr);
+    EXPECT_FALSE(manager.Create());
+    EXPECT_TRUE(log.lines().empty()) << log.lines()[0].text;
+}
+
 TEST_F(BuilderTest, NoDesktopNoScreen) {
     desktop->release();
     engine::AutoreleasePool::instance().drain();
@@ -455,6 +464,20 @@ TEST_F(MalformedLayoutTest, EveryProblemOfAScreenIsReportedOnce) {
     EXPECT_TRUE(child(screen, 3)->isVisible());
     EXPECT_EQ(child(screen, 4)->GetBackGroundBitmap(), nullptr);
     EXPECT_EQ(child(screen, 7), nullptr);
+}
+
+TEST_F(MalformedLayoutTest, AnImageThatDoesNotLoadIsDecodedAndReportedOnce) {
+    LogCapture log;
+    for (int round = 0; round < 2; ++round) {
+        XMainWnd* screen = XMainWnd::create();
+        screen->Create(&g_WndSysHelper, desktop, parser.GetNodeByProp("id", "1"));
+    }
+    // The layout's problem lines are the only word about the images; the log has none.
+    EXPECT_EQ(log.count("missing.png"), 0);
+    EXPECT_EQ(log.count("corrupt.png"), 0);
+    EXPECT_EQ(std::count_if(problems.lines.begin(), problems.lines.end(),
+                            [](const std::string& l) { return l.find("corrupt.png") != std::string::npos; }),
+              2);  // once per build
 }
 
 TEST_F(MalformedLayoutTest, MalformedGeneralWindowsAreRefusedWithoutABackground) {

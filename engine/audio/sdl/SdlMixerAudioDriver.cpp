@@ -1,3 +1,4 @@
+// SDL_mixer behind the audio driver interface: chunks cached per file, one music stream.
 #include "engine/audio/sdl/SdlMixerAudioDriver.h"
 
 #include <SDL.h>

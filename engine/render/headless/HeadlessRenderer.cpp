@@ -1,3 +1,4 @@
+// The headless backend: a software renderer over an in-memory RGBA surface.
 #include "engine/render/headless/HeadlessRenderer.h"
 
 #include <SDL.h>

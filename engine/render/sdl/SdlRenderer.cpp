@@ -4,6 +4,7 @@
 #include "engine/render/sdl/SdlRenderer.h"
 
 #include <SDL.h>
+#include <SDL_image.h>
 
 #include <algorithm>
 #include <cmath>
@@ -585,6 +586,28 @@ bool SdlRenderer::readPixels(std::vector<Color4B>* out, int* width, int* height)
     }
     if (width) *width = w;
     if (height) *height = h;
+    return true;
+}
+
+bool SdlRenderer::savePNG(const std::string& path) {
+    std::vector<Color4B> pixels;
+    int w = 0, h = 0;
+    if (!readPixels(&pixels, &w, &h) || w <= 0 || h <= 0) {
+        ENGINE_LOGE(kTag, "cannot save \"%s\": the frame cannot be read", path.c_str());
+        return false;
+    }
+    SDL_Surface* s =
+        SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!s) {
+        ENGINE_LOGE(kTag, "cannot save \"%s\": %s", path.c_str(), SDL_GetError());
+        return false;
+    }
+    int rc = IMG_SavePNG(s, path.c_str());
+    SDL_FreeSurface(s);
+    if (rc != 0) {
+        ENGINE_LOGE(kTag, "cannot save \"%s\": %s", path.c_str(), IMG_GetError());
+        return false;
+    }
     return true;
 }
 

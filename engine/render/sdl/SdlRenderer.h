@@ -36,6 +36,7 @@ public:
     bool beginRenderTarget(Texture2D* target, bool clear, Color4B clearColor) override;
     void endRenderTarget() override;
     bool readPixels(std::vector<Color4B>* out, int* width, int* height) override;
+    bool savePNG(const std::string& path) override;
     void releaseTextureHandle(void* handle) override;
 
     SDL_Renderer* sdlRenderer() const { return m_renderer; }

@@ -1,3 +1,4 @@
+// The window backend: opening the window and its renderer, and showing each frame.
 #include "engine/render/sdl/SdlWindowRenderer.h"
 
 #include <SDL.h>
@@ -74,21 +75,7 @@ int SdlWindowRenderer::getFrameHeight() const {
 void SdlWindowRenderer::endFrame() {
     SdlRenderer::endFrame();
     if (!sdlRenderer()) return;
-    if (m_keepLastFrame) {
-        if (!SdlRenderer::readPixels(&m_lastFrame, &m_lastWidth, &m_lastHeight)) m_lastFrame.clear();
-    }
     SDL_RenderPresent(sdlRenderer());
-}
-
-bool SdlWindowRenderer::readPixels(std::vector<Color4B>* out, int* width, int* height) {
-    if (!isInFrame() && m_keepLastFrame) {
-        if (m_lastFrame.empty() || !out) return false;
-        *out = m_lastFrame;
-        if (width) *width = m_lastWidth;
-        if (height) *height = m_lastHeight;
-        return true;
-    }
-    return SdlRenderer::readPixels(out, width, height);
 }
 
 }  // namespace engine

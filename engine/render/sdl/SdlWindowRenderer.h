@@ -18,23 +18,12 @@ public:
     int getFrameWidth() const override;
     int getFrameHeight() const override;
     void endFrame() override;
-    // Outside a frame this reads the last shown frame when keepLastFrame is on (an accelerated
-    // renderer's back buffer is undefined after showing it).
-    bool readPixels(std::vector<Color4B>* out, int* width, int* height) override;
-
-    // Keep a copy of every frame before it is shown, so screenshots can be taken between frames.
-    void setKeepLastFrame(bool keep) { m_keepLastFrame = keep; }
-
     SDL_Window* window() const { return m_window; }
 
 private:
     SdlWindowRenderer(SDL_Renderer* renderer, SDL_Window* window);
 
     SDL_Window* m_window;
-    bool m_keepLastFrame = false;
-    std::vector<Color4B> m_lastFrame;
-    int m_lastWidth = 0;
-    int m_lastHeight = 0;
 };
 
 }  // namespace engine

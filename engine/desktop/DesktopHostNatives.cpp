@@ -21,7 +21,7 @@ using engine::JniHelper;
 
 namespace {
 
-const char* const kTag = "DesktopHost";
+const char* const kTag = "desktop";
 
 // The surface's renderer, kept for the life of the process like a phone's GL surface.
 std::unique_ptr<engine::Renderer>& surfaceRenderer() {
