@@ -13,20 +13,20 @@ public:
     int width = 1280;       // frame size in pixels
     int height = 720;
     bool headless = false;
-    bool fast = false;                    // headless only: no pacing at the animation interval
-    long long frames = -1;                // frames to draw; -1 = until quit
-    std::string screenshot;               // PNG of the last frame, empty = none
-    std::string runLua;                   // Lua file run after the first frame, empty = none
-    std::string input;                    // scripted input file, empty = none
-    std::string checkLayout;              // layout file to check instead of running, empty = run
-    std::string gallery;                  // layout file to picture instead of running, empty = run
-    std::string previewAnim;              // animation file to preview instead of running, empty = run
-    std::string previewAnimation;         // --animation: the animation to preview, empty = the first
-    int previewLoops = 1;                 // --loops: cycles to play (0 = forever in a window)
-    std::string outDir;                   // --out: the folder --gallery and headless --preview-anim write into
-    int logPriority = 2;                  // minimum Android log priority (2 verbose .. 6 error)
-    std::string library;                  // libgame.so to load
-    std::string classPath;                // the Java classes
+    bool fast = false;             // headless only: no pacing at the animation interval
+    long long frames = -1;         // frames to draw; -1 = until quit
+    std::string screenshot;        // PNG of the last frame, empty = none
+    std::string runLua;            // Lua file run after the first frame, empty = none
+    std::string input;             // scripted input file, empty = none
+    std::string checkLayout;       // layout file to check instead of running, empty = run
+    std::string gallery;           // layout file to picture instead of running, empty = run
+    std::string previewAnim;       // animation file to preview instead of running, empty = run
+    std::string previewAnimation;  // --animation: the animation to preview, empty = the first
+    int previewLoops = 1;          // --loops: cycles to play (0 = forever in a window)
+    std::string outDir;            // --out: the folder --gallery and headless --preview-anim write into
+    int logPriority = 2;           // minimum Android log priority (2 verbose .. 6 error)
+    std::string library;           // libgame.so to load
+    std::string classPath;         // the Java classes
     std::vector<std::string> jvmOptions;  // extra options handed to the JVM as given
     bool help = false;
 

@@ -17,8 +17,8 @@
 #include <string>
 #include <thread>
 
-#include "Gallery.h"
 #include "AnimPreview.h"
+#include "Gallery.h"
 #include "HostLog.h"
 #include "HostOptions.h"
 #include "InputScript.h"
