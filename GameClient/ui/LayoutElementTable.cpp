@@ -5,6 +5,8 @@
 
 #include <cstring>
 
+#include "GameClient/ui/TextWidgetBuilders.h"
+
 namespace {
 
 using T = LayoutValueType;
@@ -150,8 +152,8 @@ const LayoutAttributeSpec kNone[] = {{"", T::Text, 0, nullptr}};
 const LayoutElementSpec kElements[] = {
     {"button", LAYOUT_ATTRIBUTES(kButton), true, false, nullptr},
     {"label", LAYOUT_ATTRIBUTES(kLabel), true, false, nullptr},
-    {"labelex", LAYOUT_ATTRIBUTES(kLabelEx), true, false, nullptr},
-    {"edit", LAYOUT_ATTRIBUTES(kEdit), true, false, nullptr},
+    {"labelex", LAYOUT_ATTRIBUTES(kLabelEx), true, false, buildLabelExElement},
+    {"edit", LAYOUT_ATTRIBUTES(kEdit), true, false, buildEditElement},
     {"staticbitmap", LAYOUT_ATTRIBUTES(kStaticBitmap), true, false, nullptr},
     {"viewboxs", LAYOUT_ATTRIBUTES(kViewBoxs), true, false, nullptr},
     {"colorlabel", LAYOUT_ATTRIBUTES(kColorLabel), true, false, nullptr},
