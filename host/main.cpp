@@ -21,6 +21,7 @@
 #include "HostOptions.h"
 #include "InputScript.h"
 #include "JavaSide.h"
+#include "SoftKeyboard.h"
 #include "WindowInput.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -137,7 +138,6 @@ int checkLayout(const HostOptions& options) {
     return check(options.checkLayout.c_str(), options.resources.c_str());
 }
 
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -199,6 +199,7 @@ int main(int argc, char** argv) {
     const bool paced = !(options.headless && options.fast);
     std::unique_ptr<WindowInput> window;
     if (!options.headless) window = std::make_unique<WindowInput>(&java, options.width, options.height);
+    SoftKeyboard keyboard(&java, !options.headless, options.library);
 
     size_t nextEvent = 0;
     auto start = std::chrono::steady_clock::now();
@@ -219,6 +220,7 @@ int main(int argc, char** argv) {
             break;
         }
         if (!runEvents(java, script, &nextEvent, frame, true)) status = 1;
+        keyboard.afterFrame();
         if (frame == 1) {
             if (!java.isRunning()) {
                 hostLog('E', "no scene is running after the first frame: the launch failed");

@@ -147,7 +147,8 @@ bool XEdit::onTextFieldInsertText(engine::TextFieldTTF* sender, const char* text
     if (!sender || !text || length <= 0 || text[0] == '\n') return false;
     const int count = sender->getCharCount();
     if (count >= m_nMaxLen) {
-        engine::logPrint(engine::LogPriority::Debug, kTag, "XEdit::onTextFieldInsertText__iCharCount__%d", count);
+        engine::logPrint(engine::LogPriority::Debug, kTag, "XEdit::onTextFieldInsertText__iCharCount__%d",
+                         count);
         return true;
     }
     // A paste may hold more than the room left, or bytes that are not UTF-8: the part that fits
@@ -209,7 +210,8 @@ void XEdit::hidePassword(float) {
     stop = std::min<size_t>(stop, kPasswordBytes);
     stop = std::min<size_t>(stop, m_nMaxLen < 0 ? 0 : static_cast<size_t>(m_nMaxLen) + 1);
     // Never keep part of a character.
-    while (stop > 0 && stop < shown.size() && (static_cast<unsigned char>(shown[stop]) & 0xC0) == 0x80) --stop;
+    while (stop > 0 && stop < shown.size() && (static_cast<unsigned char>(shown[stop]) & 0xC0) == 0x80)
+        --stop;
     const size_t masked = std::min<size_t>(static_cast<size_t>(m_nMaskedBytes), stop);
     for (size_t i = masked; i < stop; ++i) m_szPasswordText[i] = shown[i];
     m_szPasswordText[stop] = '\0';

@@ -59,7 +59,8 @@ public:
     bool onTextFieldAttachWithIME(engine::TextFieldTTF* sender) override;
     bool onTextFieldDetachWithIME(engine::TextFieldTTF* sender) override;
     bool onTextFieldInsertText(engine::TextFieldTTF* sender, const char* text, int length) override;
-    bool onTextFieldDeleteBackward(engine::TextFieldTTF* sender, const char* deletedText, int length) override;
+    bool onTextFieldDeleteBackward(engine::TextFieldTTF* sender, const char* deletedText,
+                                   int length) override;
     bool onDraw(engine::TextFieldTTF* sender) override { return false; }
     // Keypad: the back and menu keys do nothing here.
     void keyBackClicked() override {}

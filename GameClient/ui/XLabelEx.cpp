@@ -42,7 +42,8 @@ struct XLabelExSegment {
     bool read(TiXmlElement* element, std::string* font) {
         const char* value = element->Attribute("value");
         if (!value) {
-            ENGINE_LOGW(kTag, "text element without value on line %d: the segments end there", element->Row());
+            ENGINE_LOGW(kTag, "text element without value on line %d: the segments end there",
+                        element->Row());
             return false;
         }
         this->value = cleanText(value, kMaxSegmentBytes, "segment");
@@ -137,9 +138,9 @@ void XLabelEx::__Split(const std::string& text, int firstAvail) {
             m_vecLines.push_back(rest);
             return;
         }
-        const bool fits = probe != std::string::npos
-                              ? __MeasureWidth(rest.substr(0, probe)) <= avail && __MeasureWidth(rest) <= avail
-                              : __MeasureWidth(rest) <= avail;
+        const bool fits = probe != std::string::npos ? __MeasureWidth(rest.substr(0, probe)) <= avail &&
+                                                           __MeasureWidth(rest) <= avail
+                                                     : __MeasureWidth(rest) <= avail;
         if (fits) {
             m_vecLines.push_back(rest);
             return;
@@ -251,9 +252,9 @@ void XLabelEx::parserString(const std::string& markup) {
         for (int k = 0; k < n; ++k) {
             const int x = k == 0 ? m_nCurX : 0;
             const int y = (n - 1 - k) * (lineHeight + m_nRowSpace);
-            engine::LabelTTF* label = __NewLabel(m_vecLines[static_cast<size_t>(k)], font,
-                                                 static_cast<float>(s), segment.color, static_cast<float>(x),
-                                                 static_cast<float>(y));
+            engine::LabelTTF* label =
+                __NewLabel(m_vecLines[static_cast<size_t>(k)], font, static_cast<float>(s), segment.color,
+                           static_cast<float>(x), static_cast<float>(y));
             if (!label) continue;
             m_vecProps.push_back(segment.property);
             last = label;
@@ -287,15 +288,16 @@ void XLabelEx::parserString2(const std::string& markup) {
         if (!label) continue;
         const int height = std::max(LayoutValues::truncate(getContentSize().height),
                                     LayoutValues::truncate(label->getContentSize().height));
-        setContentSize(engine::Size(static_cast<float>(x) + label->getContentSize().width,
-                                    static_cast<float>(height)));
+        setContentSize(
+            engine::Size(static_cast<float>(x) + label->getContentSize().width, static_cast<float>(height)));
     }
     if (m_pTTFLabel) m_pTTFLabel->setString("");
     m_parser.UnLoad();
 }
 
 std::string XLabelEx::getProperty(int x, int y) {
-    const engine::Point local = convertToNodeSpace(engine::Point(static_cast<float>(x), static_cast<float>(y)));
+    const engine::Point local =
+        convertToNodeSpace(engine::Point(static_cast<float>(x), static_cast<float>(y)));
     const size_t count = std::min(m_vecLabels.size(), m_vecProps.size());
     for (size_t i = 0; i < count; ++i) {
         engine::LabelTTF* label = m_vecLabels[i];

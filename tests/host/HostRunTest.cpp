@@ -234,7 +234,8 @@ namespace {
 
 TEST_F(HostRun, CheckLayoutPrintsEveryProblemAndExitsNonZeroOnlyWhenThereIsOne) {
     const std::string ui = std::string(testing_paths::dataDir()) + "/ui";
-    RunResult bad = runRaw({GAME_HOST_BINARY, "--check-layout", ui + "/malformed/problems.xml", "--resources", ui});
+    RunResult bad =
+        runRaw({GAME_HOST_BINARY, "--check-layout", ui + "/malformed/problems.xml", "--resources", ui});
     EXPECT_EQ(bad.status, 1) << bad.err;
     // One "FILE:LINE: message" line per problem, naming the element's line.
     EXPECT_NE(bad.out.find("problems.xml:9: unknown element <widget id=6>"), std::string::npos) << bad.out;
@@ -250,3 +251,25 @@ TEST_F(HostRun, CheckLayoutPrintsEveryProblemAndExitsNonZeroOnlyWhenThereIsOne) 
 }
 
 }  // namespace
+
+TEST_F(HostRun, ScriptedTextTypesIntoAnEditBoxAndTheKeyboardIsLogged) {
+    std::string input = write("typing.txt",
+                              "3 text 你好\n"
+                              "4 text abc\n"
+                              "5 delete\n"
+                              "6 text 一二三四五\n"  // two more than the box's 8 characters
+                              "7 return\n");
+    RunResult r = run({"--frames", "9", "--input", input, "--run-lua", dataFile("edit_typing.lua")});
+    EXPECT_EQ(r.status, 0) << r.err;
+    expectCleanRun(r);
+    EXPECT_NE(r.out.find("edit text []\n"
+                         "edit text [你好]\n"
+                         "edit text [你好abc]\n"
+                         "edit text [你好ab]\n"
+                         "edit text [你好ab一二三四]\n"),
+              std::string::npos)
+        << r.out << r.err;
+    const size_t opened = r.err.find("soft keyboard opened");
+    ASSERT_NE(opened, std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("soft keyboard closed", opened), std::string::npos) << r.err;
+}

@@ -50,7 +50,9 @@ protected:
         edit->OnTouchBegan(at(150, 120), nullptr);
         edit->OnTouchEnded(at(150, 120), nullptr);
     }
-    void type(const std::string& text) { InputMethodDispatcher::instance().dispatchInsertText(text.data(), text.size()); }
+    void type(const std::string& text) {
+        InputMethodDispatcher::instance().dispatchInsertText(text.data(), text.size());
+    }
     void typeEach(const std::string& text) {
         for (char c : text) {
             type(std::string(1, c));
@@ -119,7 +121,10 @@ TEST_F(EditTest, MaxLenRefusesTheSixthCharacterAndCutsPastes) {
     } cases[] = {
         {"ab", "cdefgh", "abcde", 1},
         {"", "一二三四五六", "一二三四五", 1},
-        {"a", "b\xff" "cd", "ab", 1},  // bytes that are not UTF-8 end the paste
+        {"a",
+         "b\xff"
+         "cd",
+         "ab", 1},  // bytes that are not UTF-8 end the paste
         {"abc", "de", "abcde", 0},
     };
     for (const Case& c : cases) {

@@ -87,7 +87,7 @@ TEST_F(LabelExTest, SegmentsContinueTheLineOrBreakIt) {
     ASSERT_EQ(label->labels().size(), 2u);
     EXPECT_EQ(at(0), engine::Point(0, 0));
     EXPECT_EQ(at(1), engine::Point(static_cast<int>(width(0)), 0));  // starts at the first's right end
-    EXPECT_EQ(label->getContentSize().height, 20);                  // one line high
+    EXPECT_EQ(label->getContentSize().height, 20);                   // one line high
     EXPECT_EQ(label->labels()[0]->getColor(), engine::Color3B(255, 0, 0));
     EXPECT_EQ(label->labels()[1]->getColor(), engine::Color3B(255, 255, 255));
     EXPECT_EQ(top(), 500);
@@ -121,7 +121,8 @@ TEST_F(LabelExTest, ASegmentThatOverflowsWrapsIntoTheRoomLeft) {
 
 TEST_F(LabelExTest, GetPropertyNamesTheSegmentUnderAPoint) {
     label->setMaxWidth(400);
-    label->parserString(R"(<r><text value="Hello" size="20" pr="first"/><text value="World" size="20" pr="link:7"/></r>)");
+    label->parserString(
+        R"(<r><text value="Hello" size="20" pr="first"/><text value="World" size="20" pr="link:7"/></r>)");
     const engine::Point origin = label->getPosition();
     const int inSecond = static_cast<int>(origin.x + width(0) + width(1) / 2);
     EXPECT_EQ(label->getProperty(inSecond, static_cast<int>(origin.y) + 10), "link:7");
@@ -134,7 +135,8 @@ TEST_F(LabelExTest, GetPropertyNamesTheSegmentUnderAPoint) {
 
 TEST_F(LabelExTest, ParserString2PutsSegmentsSideBySideOnTheBaseline) {
     label->setFixedFontSize(16);
-    label->parserString2(R"(<r><text value="ab" size="40"/><text value="cd" font="DejaVuSans.ttf"/><text value="e"/></r>)");
+    label->parserString2(
+        R"(<r><text value="ab" size="40"/><text value="cd" font="DejaVuSans.ttf"/><text value="e"/></r>)");
     ASSERT_EQ(label->labels().size(), 3u);
     float x = 0;
     for (size_t i = 0; i < 3; ++i) {
