@@ -273,3 +273,21 @@ TEST_F(HostRun, ScriptedTextTypesIntoAnEditBoxAndTheKeyboardIsLogged) {
     ASSERT_NE(opened, std::string::npos) << r.err;
     EXPECT_NE(r.err.find("soft keyboard closed", opened), std::string::npos) << r.err;
 }
+
+TEST_F(HostRun, TheShowcaseReportsTheTappedNoticeSegmentAndItsNameFieldOpensTheKeyboard) {
+    // At 1280x720 view pixels are design points (y down): the notice's first line is at y 282,
+    // its "details" segment around x 700; the name field at (330, 190).
+    std::string input = write("showcase.txt",
+                              "2 tap 700 282\n"
+                              "4 tap 330 190\n"
+                              "6 text 玩家one\n"
+                              "7 return\n");
+    RunResult r = run({"--size", "1280x720", "--frames", "9", "--input", input, "--run-lua",
+                       std::string(GAME_SOURCE_DIR) + "/demo/resources/lua/showcase.lua"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    expectCleanRun(r);
+    EXPECT_NE(r.out.find("showcase: notice segment notice:details\n"), std::string::npos) << r.out << r.err;
+    const size_t opened = r.err.find("soft keyboard opened");
+    ASSERT_NE(opened, std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("soft keyboard closed", opened), std::string::npos) << r.err;
+}
