@@ -167,6 +167,7 @@ void XLabelEx::setString(const std::string& input) {
     m_strText = text;
     __RemoveLabels();
     m_vecLines.clear();
+    m_vecProps.clear();  // plain text has no properties
     if (!m_pTTFLabel) return;
     m_pTTFLabel->setAnchorPoint(engine::Point(0, 0));
     m_pTTFLabel->setPosition(0, 0);

@@ -129,6 +129,11 @@ TEST_F(LabelExTest, GetPropertyNamesTheSegmentUnderAPoint) {
     EXPECT_EQ(label->getProperty(static_cast<int>(origin.x) + 2, static_cast<int>(origin.y) + 10), "first");
     EXPECT_EQ(label->getProperty(static_cast<int>(origin.x) + 2, static_cast<int>(origin.y) + 300), "");
     // The other forms leave no properties.
+    label->setString("一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十");  // wrapped: lines
+    ASSERT_FALSE(label->labels().empty());
+    EXPECT_EQ(label->getProperty(static_cast<int>(label->getPositionX()) + 2,
+                                 static_cast<int>(label->getPositionY()) + 5),
+              "");
     label->parserString2(R"(<r><text value="Hello" pr="x"/></r>)");
     EXPECT_EQ(label->getProperty(static_cast<int>(origin.x) + 2, static_cast<int>(origin.y) + 5), "");
 }
