@@ -131,7 +131,6 @@ public:
     float getContentWidth();
 
     engine::TextFieldTTF* getTextField() const { return m_pTextField; }
-    const char* getPasswordText() const { return m_szPasswordText; }
 
 private:
     // Keeps at most m_nWordNum characters.

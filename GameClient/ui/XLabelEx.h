@@ -75,7 +75,6 @@ public:
     // Read-only views for callers that lay out around the text.
     const std::vector<std::string>& lines() const { return m_vecLines; }
     const std::vector<engine::LabelTTF*>& labels() const { return m_vecLabels; }
-    const engine::Size& textSize() const { return m_sizeText; }
     engine::LabelTTF* measuringLabel() const { return m_pTTFLabel; }
 
 private:
