@@ -54,8 +54,9 @@ const Notice& notice() {
             }
             made.segments.push_back(value);
             made.plain += value;
-            made.markup += "<text value=\"" + value + "\" size=\"" + std::to_string(kFontSize) + "\" color=\"" +
-                           std::to_string(i % 256) + ",200,120\" pr=\"seg:" + std::to_string(i) + "\"/>";
+            made.markup += "<text value=\"" + value + "\" size=\"" + std::to_string(kFontSize) +
+                           "\" color=\"" + std::to_string(i % 256) +
+                           ",200,120\" pr=\"seg:" + std::to_string(i) + "\"/>";
         }
         made.markup += "</notice>";
         return made;

@@ -19,10 +19,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 3) return 0;
-    // Widths from 0 (no wrapping) to 1020 points, any row space, fixed sizes 0-31 (0 = the markup's).
-    const int width = data[0] * 4;
-    const int rowSpace = static_cast<int8_t>(data[1]);
-    const int fixedSize = data[2] & 0x1f;
+    // Widths from 0 (no wrapping) to 1016 points or the largest int, row spaces from -128000 to
+    // 127000 (beyond the label's bound), fixed sizes 0-30 (0 = the markup's) or the largest int.
+    const int width = data[0] == 255 ? 2147483647 : data[0] * 4;
+    const int rowSpace = static_cast<int8_t>(data[1]) * 1000;
+    const int fixedSize = (data[2] & 0x1f) == 31 ? 2147483647 : data[2] & 0x1f;
     const std::string markup(reinterpret_cast<const char*>(data + 3), size - 3);
 
     XLabelEx* label = XLabelEx::create();

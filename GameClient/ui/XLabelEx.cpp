@@ -55,6 +55,11 @@ struct XLabelExSegment {
     }
 };
 
+// A font size as laid out.
+int layoutSize(int size) {
+    return std::min(std::max(size, 1), XLabelEx::kMaxFontSize);
+}
+
 }  // namespace
 
 XLabelEx::XLabelEx() {
@@ -105,7 +110,7 @@ engine::LabelTTF* XLabelEx::__NewLabel(const std::string& text, const std::strin
 
 void XLabelEx::__Split(const std::string& text, int firstAvail) {
     m_vecLines.clear();
-    const int fs = m_pTTFLabel ? LayoutValues::truncate(m_pTTFLabel->getFontSize()) : 0;
+    const int fs = m_pTTFLabel ? layoutSize(LayoutValues::truncate(m_pTTFLabel->getFontSize())) : 0;
     const int half = fs / 2;
     int avail = firstAvail;
     size_t begin = 0;
@@ -176,7 +181,7 @@ void XLabelEx::setString(const std::string& input) {
         __MoveBy(m_sizeText.height);
         setStringToVectotr(text);
         const int n = static_cast<int>(m_vecLines.size());
-        const int fs = LayoutValues::truncate(m_pTTFLabel->getFontSize());
+        const int fs = layoutSize(LayoutValues::truncate(m_pTTFLabel->getFontSize()));
         const int height = fs * n + m_nRowSpace * (n - 1);
         m_sizeText = engine::Size(static_cast<float>(m_nMaxWidth), static_cast<float>(height));
         setContentSize(m_sizeText);
@@ -226,9 +231,9 @@ void XLabelEx::parserString(const std::string& markup) {
         if (std::string(element->Value()) != "text") continue;
         XLabelExSegment segment;
         if (!segment.read(element, &font)) break;
-        int s = segment.size;
+        int s = layoutSize(segment.size);
         if (m_nFixedFontSize > 0) {
-            s = m_nFixedFontSize;
+            s = layoutSize(m_nFixedFontSize);
             lineHeight = s;
         } else {
             lineHeight = std::max(lineHeight, s);
@@ -282,7 +287,7 @@ void XLabelEx::parserString2(const std::string& markup) {
         if (std::string(element->Value()) != "text") continue;
         XLabelExSegment segment;
         if (!segment.read(element, &font)) break;
-        const int s = m_nFixedFontSize > 0 ? m_nFixedFontSize : segment.size;
+        const int s = layoutSize(m_nFixedFontSize > 0 ? m_nFixedFontSize : segment.size);
         const int x = LayoutValues::truncate(getContentSize().width);
         engine::LabelTTF* label =
             __NewLabel(segment.value, font, static_cast<float>(s), segment.color, static_cast<float>(x), 0);

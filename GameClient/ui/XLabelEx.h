@@ -27,6 +27,11 @@ class XLabelEx : public XWindow {
 public:
     static constexpr size_t kMaxTextBytes = 64 * 1024;
     static constexpr size_t kMaxMarkupBytes = 256 * 1024;
+    // Layout bounds that keep every block height within 32 bits: far beyond any screen. Font sizes
+    // are laid out within the font cache's 1-1000 points.
+    static constexpr int kMaxLayoutWidth = 1 << 24;
+    static constexpr int kMaxRowSpace = 10000;
+    static constexpr int kMaxFontSize = 1000;
 
     XLabelEx();
     // Removes its children without cleanup.
@@ -47,10 +52,13 @@ public:
     // coordinates); "" when none does.
     std::string getProperty(int x, int y);
 
-    void setMaxWidth(int width) { m_nMaxWidth = width; }
+    // Widths above kMaxLayoutWidth are taken as kMaxLayoutWidth.
+    void setMaxWidth(int width) { m_nMaxWidth = width > kMaxLayoutWidth ? kMaxLayoutWidth : width; }
     int getMaxWidth() const { return m_nMaxWidth; }
-    // Negative values become 0.
-    void setRowSpace(int space) { m_nRowSpace = space < 0 ? 0 : space; }
+    // Negative values become 0, values above kMaxRowSpace kMaxRowSpace.
+    void setRowSpace(int space) {
+        m_nRowSpace = space < 0 ? 0 : (space > kMaxRowSpace ? kMaxRowSpace : space);
+    }
     int getRowSpace() const { return m_nRowSpace; }
     // When > 0 it replaces every markup segment's size.
     void setFixedFontSize(int size) { m_nFixedFontSize = size; }

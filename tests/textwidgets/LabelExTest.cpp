@@ -165,6 +165,7 @@ TEST_F(LabelExTest, BadMarkupShowsNothingOrStopsAtTheBadSegment) {
         {"<r/>", 0, "markup without child elements"},
         {"<r><text value=\"a\"/><text/><text value=\"b\"/></r>", 1, "text element without value"},
         {"<r><text value=\"a\" size=\"x\" color=\"1,2\" unknown=\"1\"/></r>", 1, nullptr},
+        {"<r><text value=\"a\" size=\"2147483647\"/><text value=\"b\" size=\"-9\"/></r>", 2, nullptr},
         {"<r><text value=\"\xff\xfe\"/></r>", 0, "UTF-8"},
     };
     for (const Case& c : cases) {
@@ -190,6 +191,20 @@ TEST_F(LabelExTest, HugeAndBrokenTextsAreCutAtACharacterBoundary) {
     EXPECT_LE(label->getString().size(), XLabelEx::kMaxTextBytes);
     EXPECT_EQ(label->getString().size() % 4, 0u);  // whole "中a" pairs only
     EXPECT_EQ(log.count("text of 1048576 bytes is longer than 65536"), 1);
+
+    // Extreme sizes and spaces stay within the layout's bounds.
+    label->setMaxWidth(2147483647);
+    EXPECT_EQ(label->getMaxWidth(), XLabelEx::kMaxLayoutWidth);
+    label->setMaxWidth(30);
+    label->setRowSpace(2147483647);
+    EXPECT_EQ(label->getRowSpace(), XLabelEx::kMaxRowSpace);
+    label->setFontSize(2147483647);
+    label->setString(huge.substr(0, 4000));
+    EXPECT_GT(label->lines().size(), 900u);
+    EXPECT_EQ(top(), 500);
+    label->setFixedFontSize(2147483647);
+    label->parserString("<r><text value=\"" + huge.substr(0, 400) + "\"/><text value=\"x\"/></r>");
+    EXPECT_EQ(top(), 500);
 
     log.clear();
     label->setString(std::string("ok\xe4\xb8", 4));  // a character cut short
