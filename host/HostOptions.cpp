@@ -120,6 +120,12 @@ bool HostOptions::parse(int argc, char** argv, HostOptions* out, std::string* er
         } else if (arg == "--check-layout") {
             if (!needPath("--check-layout")) return false;
             out->checkLayout = value;
+        } else if (arg == "--gallery") {
+            if (!needPath("--gallery")) return false;
+            out->gallery = value;
+        } else if (arg == "--out") {
+            if (!needPath("--out")) return false;
+            out->galleryOut = value;
         } else if (arg == "--input") {
             if (!needPath("--input")) return false;
             out->input = value;
@@ -145,6 +151,10 @@ bool HostOptions::parse(int argc, char** argv, HostOptions* out, std::string* er
     }
     if (out->fast && !out->headless) {
         *error = "--fast only applies with --headless";
+        return false;
+    }
+    if (!out->gallery.empty() && out->galleryOut.empty()) {
+        *error = "--gallery needs --out DIR";
         return false;
     }
     if (!writableGiven) out->writable = defaultWritable();
@@ -187,6 +197,11 @@ Options:
                       problem of every screen is printed as FILE:LINE: message
                       (images are looked up under --resources); exit status 1
                       when there is any problem
+  --gallery FILE      draw every screen of a layout file headless at --size and
+                      write --out DIR/<id>.png and DIR/index.html (images are
+                      looked up under --resources); exit status 1 when a screen
+                      cannot be built
+  --out DIR           the --gallery folder (created when missing)
   --log-level LEVEL   verbose, debug, info, warn or error (default verbose)
   --library PATH      libgame.so to load (default: the one this build made)
   --classpath PATH    the Java classes (default: the ones this build made)

@@ -19,6 +19,8 @@ public:
     std::string runLua;                   // Lua file run after the first frame, empty = none
     std::string input;                    // scripted input file, empty = none
     std::string checkLayout;              // layout file to check instead of running, empty = run
+    std::string gallery;                  // layout file to picture instead of running, empty = run
+    std::string galleryOut;               // --out: the gallery's folder
     int logPriority = 2;                  // minimum Android log priority (2 verbose .. 6 error)
     std::string library;                  // libgame.so to load
     std::string classPath;                // the Java classes

@@ -17,6 +17,7 @@
 #include <string>
 #include <thread>
 
+#include "Gallery.h"
 #include "HostLog.h"
 #include "HostOptions.h"
 #include "InputScript.h"
@@ -153,6 +154,7 @@ int main(int argc, char** argv) {
     }
     setHostLogMinimum(options.logPriority);
     if (!options.checkLayout.empty()) return checkLayout(options);
+    if (!options.gallery.empty()) return runGallery(options);
     InputScript script;
     if (!options.input.empty() && !InputScript::load(options.input, &script, &error)) {
         std::fprintf(stderr, "gameclient: input %s\n", error.c_str());

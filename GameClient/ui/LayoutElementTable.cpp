@@ -150,19 +150,19 @@ const LayoutAttributeSpec kNone[] = {{"", T::Text, 0, nullptr}};
 
 // name, own attributes, stock attributes, child widgets, builder.
 const LayoutElementSpec kElements[] = {
-    {"button", LAYOUT_ATTRIBUTES(kButton), true, false, nullptr},
-    {"label", LAYOUT_ATTRIBUTES(kLabel), true, false, nullptr},
+    {"button", LAYOUT_ATTRIBUTES(kButton), true, false, buildButtonElement},
+    {"label", LAYOUT_ATTRIBUTES(kLabel), true, false, buildLabelElement},
     {"labelex", LAYOUT_ATTRIBUTES(kLabelEx), true, false, buildLabelExElement},
     {"edit", LAYOUT_ATTRIBUTES(kEdit), true, false, buildEditElement},
-    {"staticbitmap", LAYOUT_ATTRIBUTES(kStaticBitmap), true, false, nullptr},
+    {"staticbitmap", LAYOUT_ATTRIBUTES(kStaticBitmap), true, false, buildStaticBitmapElement},
     {"viewboxs", LAYOUT_ATTRIBUTES(kViewBoxs), true, false, nullptr},
-    {"colorlabel", LAYOUT_ATTRIBUTES(kColorLabel), true, false, nullptr},
+    {"colorlabel", LAYOUT_ATTRIBUTES(kColorLabel), true, false, buildColorLabelElement},
     {"animate", LAYOUT_ATTRIBUTES(kAnimate), false, false, nullptr},
     {"superscrollview", LAYOUT_ATTRIBUTES(kSuperScrollView), true, true, nullptr},
     {"page", LAYOUT_ATTRIBUTES(kPage), true, true, nullptr},
     {"container", kNone, 0, true, true, buildContainerElement},
-    {"progressbar", LAYOUT_ATTRIBUTES(kProgressBar), true, false, nullptr},
-    {"wradios", LAYOUT_ATTRIBUTES(kRadios), true, false, nullptr},
+    {"progressbar", LAYOUT_ATTRIBUTES(kProgressBar), true, false, buildProgressbarElement},
+    {"wradios", LAYOUT_ATTRIBUTES(kRadios), true, false, buildRadiosElement},
 };
 
 const LayoutElementSpec kStockSpec = {"(stock)", LAYOUT_ATTRIBUTES(kStock), false, false, nullptr};

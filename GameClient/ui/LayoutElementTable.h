@@ -92,3 +92,12 @@ public:
 
 // Builders of the elements built by the window system core.
 engine::Node* buildContainerElement(LayoutBuildContext& ctx);
+
+// Builders of the widget elements (buttons, labels, pictures, colour labels, progress bars, radio
+// groups); WidgetElementBuilders.cpp.
+engine::Node* buildButtonElement(LayoutBuildContext& ctx);
+engine::Node* buildLabelElement(LayoutBuildContext& ctx);
+engine::Node* buildStaticBitmapElement(LayoutBuildContext& ctx);
+engine::Node* buildColorLabelElement(LayoutBuildContext& ctx);
+engine::Node* buildProgressbarElement(LayoutBuildContext& ctx);
+engine::Node* buildRadiosElement(LayoutBuildContext& ctx);

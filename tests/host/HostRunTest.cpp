@@ -275,11 +275,11 @@ TEST_F(HostRun, ScriptedTextTypesIntoAnEditBoxAndTheKeyboardIsLogged) {
 }
 
 TEST_F(HostRun, TheShowcaseReportsTheTappedNoticeSegmentAndItsNameFieldOpensTheKeyboard) {
-    // At 1280x720 view pixels are design points (y down): the notice's first line is at y 282,
-    // its "details" segment around x 700; the name field at (330, 190).
+    // At 1280x720 view pixels are design points (y down): the notice's "details" segment is on its
+    // second line around (760, 171); the name field at (330, 465).
     std::string input = write("showcase.txt",
-                              "2 tap 700 282\n"
-                              "4 tap 330 190\n"
+                              "2 tap 760 171\n"
+                              "4 tap 330 465\n"
                               "6 text 玩家one\n"
                               "7 return\n");
     RunResult r = run({"--size", "1280x720", "--frames", "9", "--input", input, "--run-lua",

@@ -198,12 +198,14 @@ TEST_F(LabelExTest, HugeAndBrokenTextsAreCutAtACharacterBoundary) {
     label->setMaxWidth(30);
     label->setRowSpace(2147483647);
     EXPECT_EQ(label->getRowSpace(), XLabelEx::kMaxRowSpace);
-    label->setFontSize(2147483647);
-    label->setString(huge.substr(0, 4000));
-    EXPECT_GT(label->lines().size(), 900u);
+    label->setFontSize(20);
+    label->setString("一二三四五六");  // one character per line, 10000 apart
+    ASSERT_EQ(label->lines().size(), 6u);
+    EXPECT_EQ(label->getContentSize().height, 20 * 6 + XLabelEx::kMaxRowSpace * 5);
     EXPECT_EQ(top(), 500);
     label->setFixedFontSize(2147483647);
-    label->parserString("<r><text value=\"" + huge.substr(0, 400) + "\"/><text value=\"x\"/></r>");
+    label->parserString(R"(<r><text value="一二三"/><text value="x" size="-5"/></r>)");
+    EXPECT_EQ(label->labels().at(0)->getFontSize(), XLabelEx::kMaxFontSize);
     EXPECT_EQ(top(), 500);
 
     log.clear();

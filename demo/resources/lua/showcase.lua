@@ -1,5 +1,7 @@
 -- The demo's showcase, run by scripts/run-demo inside the client: a desktop on the running scene,
--- screen 900 built from download/window.xml through the builder, and a title in Latin and Chinese.
+-- screen 900 built from download/window.xml through the builder, a rating row made by the script,
+-- and a title in Latin and Chinese. "Play" advances the bar, the rating and the tap count; "Reset"
+-- clears them; "Hard" selects the third radio.
 local scene = Director:instance():getRunningScene()
 local desktop = XDesktop:GetInstance() or XDesktop:Create()
 if desktop:getParent() == nil then
@@ -18,6 +20,43 @@ while child do
     child = child:NextSiblingElement()
 end
 parser:delete()
+
+local play = tolua.cast(screen:FindWindowByID(2), "XButton")
+local reset = tolua.cast(screen:FindWindowByID(3), "XButton")
+local hard = tolua.cast(screen:FindWindowByID(4), "XButton")
+local count = tolua.cast(screen:FindWindowByID(10), "XLabel")
+local radios = tolua.cast(screen:FindWindowByID(12), "XRadios")
+local bar = tolua.cast(screen:FindWindowByID(13), "XProgressbar")
+
+local rating = XGrade:create()
+rating:SetGradeImages("img/star_full.png", "img/star_empty.png")
+rating:SetItemSize(32, 32)
+rating:SetItemSpace(8)
+rating:SetWindowPos(Rect(360, 172, 240, 32))
+screen:addChild(rating, 1, 14)
+rating:SetGrade(0)
+
+local taps = 0
+local function show()
+    count:SetWindowText("Taps: " .. taps)
+    bar:SetCurValue(taps * 25)
+    rating:SetGrade(math.min(taps, 5))
+end
+play:registerScriptTapHandler(function()
+    taps = taps + 1
+    show()
+    print("showcase: play tapped " .. taps .. ", bar " .. bar:GetWindowText())
+end)
+reset:registerScriptTapHandler(function()
+    taps = 0
+    show()
+    print("showcase: reset")
+end)
+hard:registerScriptTapHandler(function()
+    radios:SetButtonState(1, radios:GetIsSelected())
+    radios:SetButtonState(0, 2)
+    print("showcase: radio " .. radios:GetIsSelected() .. " selected")
+end)
 
 local title = LabelTTF:create("Velmora client core · 客户端演示", "Marker Felt", 40)
 title:setPosition(Point(640, 660))
