@@ -67,18 +67,26 @@ engine::Node* buildButtonElement(LayoutBuildContext& ctx) {
     return button;
 }
 
+// The label's text style from the element (font, size, colour, dimensions, alignments).
+void applyLabelStyle(XLabel* label, const TiXmlElement* element) {
+    if (const char* font = V::text(element, "font")) label->SetFontName(font);
+    label->SetFontSize(V::intOr(element, "fontsize", 18));
+    label->SetFontColor(colourOf(element));
+    engine::Size dimensions;
+    if (V::sizeAttribute(element, "dimensions", &dimensions) != V::kMissing) label->SetDimensions(dimensions);
+    label->SetHorizontal(V::intOr(element, "horizontal", 0));
+    label->SetVertical(V::intOr(element, "vertical", 0));
+}
+
 engine::Node* buildLabelElement(LayoutBuildContext& ctx) {
     XLabel* label = XLabel::create();
+    // Styled while still empty, so the caption the stock attributes bring is drawn once, in its
+    // final style, instead of once at the default style and again per attribute; applied again in
+    // the format's order afterwards, where each setter then finds its value already in place.
+    applyLabelStyle(label, ctx.element);
     ctx.parent->addChild(label, ctx.zorder, ctx.id);
     ctx.helper.CreateStockProperty(label, ctx.element);
-    if (const char* font = V::text(ctx.element, "font")) label->SetFontName(font);
-    label->SetFontSize(V::intOr(ctx.element, "fontsize", 18));
-    label->SetFontColor(colourOf(ctx.element));
-    engine::Size dimensions;
-    if (V::sizeAttribute(ctx.element, "dimensions", &dimensions) != V::kMissing)
-        label->SetDimensions(dimensions);
-    label->SetHorizontal(V::intOr(ctx.element, "horizontal", 0));
-    label->SetVertical(V::intOr(ctx.element, "vertical", 0));
+    applyLabelStyle(label, ctx.element);
     const int maxToScale = V::intOr(ctx.element, "maxtoscale", 0);
     if (maxToScale > 0) label->setMaxToScale(maxToScale);
     if (const char* fontFile = V::text(ctx.element, "fontfile")) {

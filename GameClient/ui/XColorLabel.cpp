@@ -185,7 +185,11 @@ void XColorLabel::__Incise(const Style& style, const std::string& text) {
                              getTag(), kMaxCharacters);
             return;
         }
-        const size_t length = utf8Length(static_cast<unsigned char>(text[i]));
+        size_t length = utf8Length(static_cast<unsigned char>(text[i]));
+        // A lead byte whose followers are no continuation bytes starts no character: the bytes
+        // after it stay characters of their own.
+        for (size_t k = 1; k < length && i + k < text.size(); ++k)
+            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) length = 0;
         if (length == 0 || i + length > text.size()) {
             if (!reported) {
                 engine::logPrint(engine::LogPriority::Warn, kTag,
@@ -198,11 +202,10 @@ void XColorLabel::__Incise(const Style& style, const std::string& text) {
             ++i;
             continue;
         }
-        XLabel* label = XLabel::create();
-        label->SetFontSize(style.fontSize);
-        if (!style.fontName.empty()) label->SetFontName(style.fontName.c_str());
+        XLabel* label = XLabel::create(text.substr(i, length).c_str(),
+                                       style.fontName.empty() ? XLabel::kDefaultFont : style.fontName.c_str(),
+                                       style.fontSize);
         label->SetFontColor(style.color);
-        label->SetWindowText(text.substr(i, length).c_str());
         addLabel(label);
         i += length;
     }

@@ -28,6 +28,19 @@ XLabel* XLabel::create() {
     return label;
 }
 
+XLabel::XLabel(const char* text, const char* font, int size) : m_nFontSize(size) {
+    m_pTTFLabel =
+        engine::LabelTTF::create(text ? text : "", font ? font : kDefaultFont, static_cast<float>(size));
+    if (m_pTTFLabel) addChild(m_pTTFLabel, 1);
+    if (text && m_pTTFLabel) XWindow::SetWindowText(text);
+}
+
+XLabel* XLabel::create(const char* text, const char* font, int size) {
+    auto* label = new XLabel(text, font, size);
+    label->autorelease();
+    return label;
+}
+
 int XLabel::GetWindowType() {
     return WT_LABEL;
 }

@@ -26,10 +26,14 @@ public:
 
     // An empty label: a TTF label (empty text, "Marker Felt", 30) as a child with z-order 1.
     XLabel();
+    XLabel(const char* text, const char* font, int size);
     // Removes the children without cleanup.
     ~XLabel() override;
     // A new autoreleased label.
     static XLabel* create();
+    // A new autoreleased label whose TTF label starts with `text` in `font` at `size`: the same as
+    // create() followed by SetFontName, SetFontSize and SetWindowText, with the text drawn once.
+    static XLabel* create(const char* text, const char* font, int size);
 
     int GetWindowType() override;
     // Stores the caption and shows it on the TTF label (the content size stays); nothing without a

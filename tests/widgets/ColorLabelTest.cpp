@@ -90,9 +90,8 @@ TEST_F(ColorLabelTest, MarkupOverItsLimitsIsCutWithOneLogLine) {
         {longText, 1023, "cut to 1023"},
         {longFont, 2, "default font used"},
         {"ab\xE4\xB8", 2, "runs past the text"},
-        {"a\x80"
-         "b",
-         2, "starts no character"},
+        {std::string("a\x80") + "b", 2, "starts no character"},
+        {std::string("War\xEE") + "ing", 6, "starts no character"},  // no continuation bytes follow
         {"", 0, "empty markup"},
         {"999,0,0,0,x|a", 1, "font size 999"},
     };
