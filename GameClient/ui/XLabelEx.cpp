@@ -114,46 +114,46 @@ void XLabelEx::__Split(const std::string& text, int firstAvail) {
     const int half = fs / 2;
     int avail = firstAvail;
     size_t begin = 0;
-    // Iterative, so that a long text cannot exhaust the stack one line at a time.
+    // Iterative, so that a long text cannot exhaust the stack one line at a time; offsets into
+    // `text`, so that no line copies the rest of it.
     while (true) {
-        const std::string rest = text.substr(begin);
         if (m_nMaxWidth <= 0) {
-            m_vecLines.push_back(rest);
+            m_vecLines.push_back(text.substr(begin));
             return;
         }
         // The estimate of what would fit, walked once; it also bounds how much text must be
         // measured: a prefix four times that long already shows whether the rest overflows.
-        size_t at = 0;
+        size_t at = begin;
         int estimate = 0;
         size_t cut = std::string::npos;
         size_t probe = std::string::npos;
         int probeEstimate = 0;
-        while (at < rest.size()) {
-            const int add = static_cast<unsigned char>(rest[at]) >= 0x80 ? fs : half;
+        while (at < text.size()) {
+            const int add = static_cast<unsigned char>(text[at]) >= 0x80 ? fs : half;
             if (cut == std::string::npos && estimate + add > avail) cut = at;
             if (cut == std::string::npos) estimate += add;
             probeEstimate += add;
-            at += TextCut::charLength(rest, at);
+            at += TextCut::charLength(text, at);
             if (cut != std::string::npos && probeEstimate > 4 * (avail + fs)) {
                 probe = at;
                 break;
             }
         }
         if (cut == std::string::npos) {
-            m_vecLines.push_back(rest);
+            m_vecLines.push_back(text.substr(begin));
             return;
         }
-        const bool fits = probe != std::string::npos ? __MeasureWidth(rest.substr(0, probe)) <= avail &&
-                                                           __MeasureWidth(rest) <= avail
-                                                     : __MeasureWidth(rest) <= avail;
+        const bool fits =
+            (probe == std::string::npos || __MeasureWidth(text.substr(begin, probe - begin)) <= avail) &&
+            __MeasureWidth(text.substr(begin)) <= avail;
         if (fits) {
-            m_vecLines.push_back(rest);
+            m_vecLines.push_back(text.substr(begin));
             return;
         }
         // A character wider than a whole line goes alone, so that every line makes progress.
-        if (cut == 0 && avail >= m_nMaxWidth) cut = TextCut::charLength(rest, 0);
-        m_vecLines.push_back(rest.substr(0, cut));
-        begin += cut;
+        if (cut == begin && avail >= m_nMaxWidth) cut = begin + TextCut::charLength(text, begin);
+        m_vecLines.push_back(text.substr(begin, cut - begin));
+        begin = cut;
         if (begin >= text.size()) return;
         avail = m_nMaxWidth;
     }
