@@ -12,6 +12,7 @@
 #include "engine/input/InputMethodDispatcher.h"
 #include "engine/input/Touch.h"
 #include "engine/scene/Scene.h"
+#include "engine/text/TextRenderer.h"
 #include "support/DirectorFixture.h"
 #include "support/LogCapture.h"
 #include "ui/UiTestSupport.h"
@@ -191,6 +192,11 @@ TEST_F(EditTest, APasswordShowsAsterisksAndKeepsItsRealText) {
     EXPECT_EQ(edit->getString(), "中文");
     type("\n");
     EXPECT_EQ(edit->getString(), "中文");
+    // The width is measured on what is shown: the real text is kept in one place only.
+    engine::TextStyle style;
+    style.fontName = edit->GetFontName();
+    style.fontSize = static_cast<float>(edit->GetFontSize());
+    EXPECT_EQ(edit->getContentWidth(), engine::TextRenderer::measure("******", style).blockSize.width);
 }
 
 TEST_F(EditTest, APasswordStopsAtItsBufferAtACharacterBoundary) {
