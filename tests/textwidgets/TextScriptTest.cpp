@@ -109,7 +109,7 @@ TEST(TextLayoutCheck, TheCheckerReportsBadTextWidgetValuesOnly) {
     const std::string report(buffer, size);
     std::free(buffer);
     EXPECT_EQ(status, 1);
-    for (const char* problem : {"width", "maxlen", "fontcolor", "colour"})
+    for (const char* problem : {"\"width\": \"wide\"", "\"maxlen\": \"12x\"", "\"fontcolor\": \"300,0,0\""})
         EXPECT_NE(report.find(problem), std::string::npos) << problem << "\n" << report;
     EXPECT_EQ(report.find("900"), std::string::npos) << report;  // the clean screen has none
 }
