@@ -66,9 +66,10 @@ int XRadios::__LabelSlotOf(int i) const {
 }
 
 engine::Point XRadios::__RadioPosition(int n) const {
-    // Distances are at least 10 and counts at most 10: the products stay small.
-    if (m_nDirection == 1) return engine::Point(static_cast<float>(n * m_nDistance), 0);
-    return engine::Point(0, static_cast<float>((m_nRadioNum - 1 - n) * m_nDistance));
+    // In floats: a distance from a layout may be as large as an int goes.
+    const float step = static_cast<float>(m_nDistance);
+    if (m_nDirection == 1) return engine::Point(static_cast<float>(n) * step, 0);
+    return engine::Point(0, static_cast<float>(m_nRadioNum - 1 - n) * step);
 }
 
 void XRadios::__SetImages(engine::Sprite* sprite, bool selected) {
@@ -107,9 +108,10 @@ void XRadios::__CreateLabels() {
         const float w = m_slots[j].unselected ? m_slots[j].unselected->getContentSize().width : 0;
         const auto ox = static_cast<float>(m_nInDisX), oy = static_cast<float>(m_nInDisY);
         if (m_nDirection == 1)
-            label->setPosition(j == 0 ? ox + w : (static_cast<float>(m_nDistance) + ox) * j + w, oy);
+            label->setPosition(
+                j == 0 ? ox + w : (static_cast<float>(m_nDistance) + ox) * static_cast<float>(j) + w, oy);
         else
-            label->setPosition(ox + w, oy + static_cast<float>(j * m_nDistance));
+            label->setPosition(ox + w, oy + static_cast<float>(j) * static_cast<float>(m_nDistance));
         addChild(label);
         m_pLabels[j] = label;
     }

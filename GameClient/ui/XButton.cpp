@@ -48,13 +48,11 @@ void XButton::__CreateTTFLabel() {
 }
 
 void XButton::__SetImages(const char* file) {
-    if (file && *file) {
-        engine::Sprite* disable = engine::Sprite::create(file);
-        engine::Sprite* down = engine::Sprite::create(file);
-        engine::Sprite* up = engine::Sprite::create(file);
+    // The first sprite tells whether the file loads (its loader logs once when it does not).
+    if (engine::Sprite* disable = file && *file ? engine::Sprite::create(file) : nullptr) {
         SetBitmapDisable(disable);
-        SetBitmapDown(down);
-        SetBitmapUp(up);
+        SetBitmapDown(engine::Sprite::create(file));
+        SetBitmapUp(engine::Sprite::create(file));
     }
     SetSimple(true);
     SetWndTraits(XWT_ENABLED, 1);

@@ -88,6 +88,7 @@ TEST_F(ButtonTest, SimpleButtonTintsTheDownImageEachPress) {
     LogCapture log;
     XButton* broken = XButton::create("img/missing.png");
     EXPECT_EQ(broken->GetBitmapUp(), nullptr);
+    EXPECT_EQ(log.lines().size(), 1u);
     broken->OnTouchBegan(at(1, 1), nullptr);
 }
 

@@ -65,6 +65,19 @@ TEST_F(RadiosTest, SettersRefuseOutOfRangeValues) {
     EXPECT_EQ(three->GetButtonState(99), 1);
     EXPECT_EQ(log.count("refused"), 7);
     EXPECT_EQ(log.count("no radio 5"), 1);
+    // Distances and offsets as large as a layout may give them.
+    for (int direction : {0, 1}) {
+        XRadios* far = XRadios::create();
+        far->SetRadioNum(10);
+        far->SetDirection(direction);
+        far->SetDistance(2147483647);
+        far->SetInDis(2147483647);
+        far->SetInDisY(-2147483647);
+        far->SetBitmapUnSelect(Sprite::create("img/radio_off.png"));
+        EXPECT_GT(far->getUnselectedSpr(direction == 1 ? 9 : 0)->getPosition().x +
+                      far->getUnselectedSpr(direction == 1 ? 9 : 0)->getPosition().y,
+                  1e9f);
+    }
 }
 
 TEST_F(RadiosTest, ChoiceModes) {
