@@ -123,7 +123,10 @@ TEST_F(HTTPRequestTest, ScriptGetsCompletedInTheFrameAfterTheTransfer) {
         req:start()
         started = req:getState()
     )"));
-    EXPECT_EQ(lua.number("started"), kHTTPRequestStateInProgress);
+    // The transfer thread sets "completed" when it ends, which on a busy machine may already have
+    // happened by the time start() returns; either way the script hears of it only in a frame.
+    EXPECT_TRUE(lua.number("started") == kHTTPRequestStateInProgress ||
+                lua.number("started") == kHTTPRequestStateCompleted);
     ASSERT_TRUE(
         pollUntil([&] { return lua.number("req:getState()") != kHTTPRequestStateInProgress; }, 10000));
     EXPECT_EQ(lua.number("#events"), 0);  // the thread never calls the script

@@ -100,6 +100,9 @@ HttplibServer::HttplibServer(const std::function<void(httplib::Server&, HttplibS
     setup(*m_server, *this);
     m_port = m_server->bind_to_any_port("127.0.0.1");
     m_thread = std::thread([this] { m_server->listen_after_bind(); });
+    // stop() is a no-op until the listen loop runs, so a server destroyed before its thread got
+    // going would be joined forever: wait for the loop (a loaded machine may start it late).
+    while (m_port > 0 && !m_server->is_running()) std::this_thread::yield();
 }
 
 HttplibServer::~HttplibServer() {
