@@ -229,3 +229,22 @@ TEST_F(ChannelSceneTest, PlatformCallsFromLua) {
               "");
     EXPECT_FALSE(vmOutputHasJniWarnings()) << vmOutput();
 }
+
+// The retry touch reaches window 801 at phone frame sizes too (the desktop scales the design area).
+TEST_F(ChannelSceneTest, TouchesReachTheWindowAtPhoneSizes) {
+    initPlatform();
+    const float sizes[][2] = {{1920, 1080}, {2340, 1080}, {800, 480}, {1280, 720}};
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(std::to_string(size[0]) + "x" + std::to_string(size[1]));
+        DirectorFixture::resetEngine(size[0], size[1]);
+        engine::Scene* scene = UCWorld::scene();
+        ASSERT_NE(scene, nullptr);
+        engine::Director::instance().runWithScene(scene);
+        engine::Director::instance().stepFrame(1.0f / 60.0f);
+        settle();
+        const int before = platformLoginCalls();
+        tap(1270, 710);  // the design area's far corner
+        EXPECT_EQ(platformLoginCalls(), before + 1);
+        settle();
+    }
+}
