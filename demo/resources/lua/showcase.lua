@@ -63,7 +63,6 @@ title:setPosition(Point(640, 660))
 scene:addChild(title)
 print("showcase: screen " .. screen:getTag() .. " with " .. screen:getChildrenCount() .. " windows")
 
-<<<<<<< HEAD
 -- Screen 901: the scrolling containers beside the showcase. Taps on the list's buttons and on the
 -- boxes of the grid at its end are printed, with the page the page view shows.
 do
@@ -96,7 +95,8 @@ do
         end)
     end
     print("showcase: list " .. list:getContentSize().height .. " high, " .. pages:getMaxPage() .. " pages")
-=======
+end
+
 -- Text widgets: the name and password fields come from the layout; the notice is rich text whose
 -- segments carry properties, and a tap on one reports it.
 local notice = tolua.cast(screen:FindWindowByID(22), "XLabelEx")
@@ -113,5 +113,4 @@ if notice then
         local property = notice:getProperty(x, y)
         if property ~= "" then print("showcase: notice segment " .. property) end
     end)
->>>>>>> i13-text
 end

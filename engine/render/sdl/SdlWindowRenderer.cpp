@@ -85,13 +85,7 @@ int SdlWindowRenderer::getFrameHeight() const {
 void SdlWindowRenderer::endFrame() {
     SdlRenderer::endFrame();
     if (!sdlRenderer()) return;
-<<<<<<< HEAD
-=======
     if (s_overlay) s_overlay(sdlRenderer(), getFrameWidth(), getFrameHeight(), s_overlayUser);
-    if (m_keepLastFrame) {
-        if (!SdlRenderer::readPixels(&m_lastFrame, &m_lastWidth, &m_lastHeight)) m_lastFrame.clear();
-    }
->>>>>>> i13-text
     SDL_RenderPresent(sdlRenderer());
 }
 
