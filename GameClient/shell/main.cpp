@@ -2,6 +2,7 @@
 // initialisation the Java renderer calls each time its GL surface is created.
 #include <jni.h>
 
+#include "GameClient/sdk/talkingdata/TDCCTalkingDataGA.h"
 #include "GameClient/shell/AppDelegate.h"
 #include "engine/base/Log.h"
 #include "engine/jni/JniHelper.h"
@@ -15,11 +16,13 @@ extern "C" {
 
 JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*) {
     engine::JniHelper::setJavaVM(vm);
+    TDCCTalkingDataGA::setJavaVM(vm);
     return JNI_VERSION_1_4;
 }
 
 JNIEXPORT void JNICALL JNI_OnUnload(JavaVM*, void*) {
     engine::logPrint(engine::LogPriority::Debug, "main", "JNI_OnUnload");
+    TDCCTalkingDataGA::onKill();
 }
 
 JNIEXPORT void JNICALL Java_com_velmora_engine_GameRenderer_nativeInit(JNIEnv*, jclass, jint width,

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "GameClient/sdk/CLoginUCWnd.h"
 #include "GameClient/ui/CWndSysHelper.h"
 #include "GameClient/ui/CXmlParser.h"
 #include "GameClient/ui/XDesktop.h"
@@ -23,6 +24,7 @@ struct NativeScreen {
 // The native screens: the update window (800), the channel login window (801) and the prompt
 // window (806) join this table as they are written. The last entry ends it.
 const NativeScreen kNativeScreens[] = {
+    {WND_LOGIN_UC, &CLoginUCWnd::createScreen},
     {0, nullptr},
 };
 

@@ -1,0 +1,228 @@
+// The analytics stand-in's report file: JSON lines, escaped, appended.
+#include "GameClient/sdk/talkingdata/TDReportLog.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+
+#include "engine/base/Log.h"
+#include "engine/resources/FileUtils.h"
+
+namespace {
+const char* const kTag = "analytics";
+// Lines kept while the file cannot be written; beyond this the oldest go (logged).
+const size_t kMaxPending = 1024;
+
+int64_t& sequence() {
+    static int64_t s_seq = 0;
+    return s_seq;
+}
+
+std::deque<std::string>& pending() {
+    static std::deque<std::string> s_pending;
+    return s_pending;
+}
+
+// Length of the well-formed UTF-8 sequence at s[i], or 0 when the bytes there are not one
+// (overlong forms, surrogates and values beyond U+10FFFF included).
+size_t utf8Length(const std::string& s, size_t i) {
+    const auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
+    unsigned char c = byte(i);
+    size_t n;
+    uint32_t cp;
+    if (c < 0x80) return 1;
+    if (c >= 0xC2 && c <= 0xDF) {
+        n = 2;
+        cp = c & 0x1F;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        n = 3;
+        cp = c & 0x0F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        n = 4;
+        cp = c & 0x07;
+    } else {
+        return 0;
+    }
+    if (i + n > s.size()) return 0;
+    for (size_t k = 1; k < n; ++k) {
+        if ((byte(i + k) & 0xC0) != 0x80) return 0;
+        cp = (cp << 6) | (byte(i + k) & 0x3F);
+    }
+    if ((n == 3 && cp < 0x800) || (n == 4 && cp < 0x10000) || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+        return 0;
+    return n;
+}
+}  // namespace
+
+const char* const TDReportLog::kFileName = "talkingdata.jsonl";
+
+TDReportLine::TDReportLine(const char* call) : m_pCall(call) {
+    m_strLine = "{\"seq\":" + std::to_string(++sequence()) + ",\"call\":" + quote(call);
+}
+
+void TDReportLine::__Key(const char* key) {
+    m_strLine += ',';
+    m_strLine += quote(key);
+    m_strLine += ':';
+}
+
+TDReportLine& TDReportLine::text(const char* key, const char* value) {
+    __Key(key);
+    if (!value) {
+        m_strLine += "null";
+        return *this;
+    }
+    bool replaced = false;
+    m_strLine += quote(value, &replaced);
+    if (replaced)
+        ENGINE_LOGW(kTag, "%s: %s is not UTF-8; its bad bytes are reported as U+FFFD", m_pCall, key);
+    return *this;
+}
+
+TDReportLine& TDReportLine::number(const char* key, double value) {
+    __Key(key);
+    if (!std::isfinite(value)) {
+        ENGINE_LOGW(kTag, "%s: %s is not a finite number; reported as null", m_pCall, key);
+        m_strLine += "null";
+        return *this;
+    }
+    char buffer[40];
+    std::snprintf(buffer, sizeof buffer, "%.17g", value);
+    // The shortest form that reads back as the same double, always with a fraction or exponent.
+    for (int precision = 1; precision <= 17; ++precision) {
+        char shorter[40];
+        std::snprintf(shorter, sizeof shorter, "%.*g", precision, value);
+        if (std::strtod(shorter, nullptr) == value) {
+            std::memcpy(buffer, shorter, sizeof shorter);
+            break;
+        }
+    }
+    m_strLine += buffer;
+    if (!std::strpbrk(buffer, ".e")) m_strLine += ".0";
+    return *this;
+}
+
+TDReportLine& TDReportLine::integer(const char* key, int64_t value) {
+    __Key(key);
+    m_strLine += std::to_string(value);
+    return *this;
+}
+
+TDReportLine& TDReportLine::object(const char* key, const std::map<std::string, std::string>& values) {
+    __Key(key);
+    m_strLine += '{';
+    bool first = true;
+    bool replaced = false;
+    for (const auto& [k, v] : values) {
+        if (!first) m_strLine += ',';
+        first = false;
+        m_strLine += quote(k, &replaced);
+        m_strLine += ':';
+        m_strLine += quote(v, &replaced);
+    }
+    m_strLine += '}';
+    if (replaced)
+        ENGINE_LOGW(kTag, "%s: a text of %s is not UTF-8; its bad bytes are reported as U+FFFD", m_pCall,
+                    key);
+    return *this;
+}
+
+std::string TDReportLine::quote(const std::string& value, bool* replaced) {
+    std::string out = "\"";
+    out.reserve(value.size() + 2);
+    for (size_t i = 0; i < value.size();) {
+        unsigned char c = static_cast<unsigned char>(value[i]);
+        if (c >= 0x80) {
+            size_t n = utf8Length(value, i);
+            if (n == 0) {
+                out += "\xEF\xBF\xBD";
+                if (replaced) *replaced = true;
+                ++i;
+            } else {
+                out.append(value, i, n);
+                i += n;
+            }
+            continue;
+        }
+        switch (c) {
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            case '\b':
+                out += "\\b";
+                break;
+            case '\f':
+                out += "\\f";
+                break;
+            default:
+                if (c < 0x20 || c == 0x7F) {
+                    char escape[8];
+                    std::snprintf(escape, sizeof escape, "\\u%04x", c);
+                    out += escape;
+                } else {
+                    out += static_cast<char>(c);
+                }
+        }
+        ++i;
+    }
+    out += '"';
+    return out;
+}
+
+std::string TDReportLog::path() {
+    return engine::FileUtils::instance().getWritablePath() + kFileName;
+}
+
+bool TDReportLog::append(const TDReportLine& line) {
+    std::deque<std::string>& kept = pending();
+    kept.push_back(line.str());
+    const std::string file = path();
+    FILE* out = std::fopen(file.c_str(), "ab");
+    if (!out) {
+        ENGINE_LOGE(kTag, "cannot open %s: %s; %zu report(s) kept for the next write", file.c_str(),
+                    std::strerror(errno), kept.size());
+        while (kept.size() > kMaxPending) {
+            kept.pop_front();
+            ENGINE_LOGE(kTag, "more than %zu reports waiting for %s: the oldest is dropped", kMaxPending,
+                        file.c_str());
+        }
+        return false;
+    }
+    bool ok = true;
+    while (!kept.empty()) {
+        const std::string& next = kept.front();
+        if (std::fwrite(next.data(), 1, next.size(), out) != next.size() || std::fputc('\n', out) == EOF) {
+            ok = false;
+            break;
+        }
+        kept.pop_front();
+    }
+    if (std::fclose(out) != 0) ok = false;
+    if (!ok)
+        ENGINE_LOGE(kTag, "cannot write %s: %s; %zu report(s) kept for the next write", file.c_str(),
+                    std::strerror(errno), kept.size());
+    return ok;
+}
+
+size_t TDReportLog::pendingCount() {
+    return pending().size();
+}
+
+void TDReportLog::resetForTests() {
+    pending().clear();
+    sequence() = 0;
+}
