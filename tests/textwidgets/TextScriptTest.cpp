@@ -177,9 +177,9 @@ TEST_F(TextScriptTest, BadCallsRaiseScriptErrors) {
         const char* code;
         const char* error;
     } cases[] = {
-        {"label:setString(nil)", "XLabelEx::setString: string expected, got nil"},
-        {"edit:setString(nil)", "XEdit::setString: string expected, got nil"},
-        {"label:parserString(nil)", "parserString: string expected"},
+        {"label:setString(nil)", "argument #2 is 'nil'; 'string' expected"},
+        {"edit:setString(nil)", "argument #2 is 'nil'; 'string' expected"},
+        {"label:parserString(nil)", "argument #2 is 'nil'; 'string' expected"},
         {"label:setMaxWidth('wide')", "error in function 'setMaxWidth'"},
         {"label.parserString(nil, '<r/>')", "parserString"},
         {"edit:SetMaxLen({})", "error in function 'SetMaxLen'"},
