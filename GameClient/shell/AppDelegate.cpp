@@ -4,6 +4,7 @@
 #include "GameClient/binding/ClientBinding.h"
 #include "GameClient/shell/CGlobalClient.h"
 #include "GameClient/shell/CLoginScene.h"
+#include "GameClient/shell/CStartupStages.h"
 #include "GameClient/shell/ChannelScene.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
@@ -33,6 +34,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
         return false;
     }
     // The start-up path: splash, update window, channel login, then the scripts.
+    CStartupStages::launch();
     engine::Scene* first = ChannelScene::scene();
     if (!first) {
         ENGINE_LOGE("shell", "the splash scene cannot be made: the update window opens at once");

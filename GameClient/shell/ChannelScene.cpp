@@ -4,6 +4,7 @@
 #include "GameClient/anim/CAnimateParser.h"
 #include "GameClient/anim/CAnimation.h"
 #include "GameClient/shell/CLoginScene.h"
+#include "GameClient/shell/CStartupStages.h"
 #include "GameClient/shell/JniTestHelper.h"
 #include "engine/actions/CallFunc.h"
 #include "engine/actions/DelayTime.h"
@@ -44,6 +45,7 @@ ChannelScene* ChannelScene::create() {
 bool ChannelScene::init() {
     if (!engine::Layer::init()) return false;
     m_winSize = engine::Director::instance().getWinSize();
+    CStartupStages::reach("splash");
     const bool found = engine::FileUtils::instance().isFileExist(
         engine::FileUtils::instance().fullPathForFilename(kSplashPicture));
     m_pSprite = found ? engine::Sprite::create(kSplashPicture) : nullptr;
@@ -67,6 +69,7 @@ bool ChannelScene::init() {
 
 void ChannelScene::callback01() {
     if (m_pSprite) m_pSprite->setVisible(false);
+    CStartupStages::reach("logo");
     engine::Sequence* next = engine::Sequence::create(
         engine::CallFunc::create(this, callfunc_selector(ChannelScene::callback02)), nullptr);
     CAnimateParser* logo = CAnimateParser::create();

@@ -12,6 +12,7 @@
 #include "GameClient/sdk/UCWorld.h"
 #include "GameClient/sdk/VelmorSdk.h"
 #include "GameClient/shell/CGlobalClient.h"
+#include "GameClient/shell/CStartupStages.h"
 #include "GameClient/shell/JniTestHelper.h"
 #include "GameClient/ui/WindowConstants.h"
 #include "GameClient/ui/XLabel.h"
@@ -174,6 +175,7 @@ void CLoginWnd::link() {
         m_bResUpdate = checkUpdate();
     }
     ENGINE_LOGI(kTag, "link is end___________________________________________ ");
+    CStartupStages::reach("update");
     // Only a download that will happen is measured: the prompt never asks about one that will not.
     const bool downloads = (m_bNewApk && g_GlobalClient.getChannel() != "91") || m_bResUpdate;
     m_iRemoteLength = (downloads && m_iErrorCode == 0) ? m_pDownloader->getDownloadFileLenth() : 0;
@@ -260,6 +262,7 @@ void CLoginWnd::__SetText(XLabel* label, const std::string& text) {
 
 void CLoginWnd::__StartWorker() {
     if (m_worker.joinable()) return;
+    CStartupStages::reach("worker");
     m_worker = std::thread(&CLoginWnd::thread_main, this);
 }
 
@@ -315,11 +318,13 @@ void CLoginWnd::update(float) {
                   m_bNewApk ? "apk版本  " + m_strNewApkVersion : "资源版本  " + m_state.m_strServerVersion);
         const int p = total > 0 ? static_cast<int>(now / total * 100) : 0;
         __SetText(m_pStatusLabel, "下载资源:");
+        CStartupStages::reach("download");
         __SetText(m_pPercentLabel, percentText(p));
         if (m_pPercentLabel) m_pPercentLabel->setVisible(true);
         if (m_pProgressBar) m_pProgressBar->SetCurValue(static_cast<float>(p));
         __PlaceMarker(p);
         showDownload(true);
+        if (total > 0 && now == total) CStartupStages::reach("downloaded");
         if (total > 0 && now == total && !m_state.m_bVersionSaved) {
             if (m_bNewApk) {
                 showTextUp("程序有新版本哦,请更新一下!");
@@ -369,6 +374,7 @@ void CLoginWnd::__StartGame() {
         ENGINE_LOGE(kTag, "the channel login scene cannot be made: the update window stays");
         return;
     }
+    CStartupStages::reach("login");
     engine::Director::instance().replaceScene(next);
 }
 
@@ -418,6 +424,7 @@ void CLoginWnd::showUncompress() {
     const int32_t done = m_pDownloader->getDecomFileNum();
     const int p = total > 0 ? static_cast<int>(static_cast<float>(std::min(total, done)) / total * 100) : 0;
     __SetText(m_pStatusLabel, "解压资源:");
+    CStartupStages::reach("unpack");
     __SetText(m_pPercentLabel, percentText(p));
     if (m_pPercentLabel) m_pPercentLabel->setVisible(true);
     if (m_pProgressBar) m_pProgressBar->SetCurValue(static_cast<float>(p));
@@ -429,7 +436,10 @@ void CLoginWnd::__PlaceMarker(int percent) {
     int p = percent;
     if (p > 93) p = 93;
     if (p <= 2) p = 2;
-    const engine::Point at = m_pProgressBar->getPosition();
+    // The bar lies inside the progress panel; the marker is the window's own child.
+    engine::Point at = m_pProgressBar->getPosition();
+    for (engine::Node* n = m_pProgressBar->getParent(); n && n != this; n = n->getParent())
+        at = engine::Point(at.x + n->getPositionX(), at.y + n->getPositionY());
     const float w = m_pProgressBar->getContentSize().width;
     m_pMarker->setPosition(at.x + p / 100.0f * w, at.y + 15);
 }
