@@ -74,6 +74,8 @@ void callNoArgs(const char* method) {
 }  // namespace
 
 void showTipDialog(const char* title, const char* message) {
+    // Logged too: a dialog the Java side cannot show still leaves its text behind.
+    ENGINE_LOGI(kTag, "tip dialog \"%s\": %s", title ? title : "", message ? message : "");
     callTwoStrings("showTipDialog", title, message);
 }
 

@@ -275,7 +275,8 @@ void CLoginWnd::update(float) {
         const bool known = m_strNetworkState == "0" || m_strNetworkState == "1" || m_strNetworkState == "2";
         if (!m_pPromptWnd && known && m_iRemoteLength > kPromptBytes) {
             g_CPromptWnd_iState = CPromptWnd::kAnswerNone;
-            m_pPromptWnd = dynamic_cast<CPromptWnd*>(g_GlobalClient.GetWndMgr()->CreateWnd(WND_PROMPT));
+            m_pPromptWnd = engine::RefPtr<CPromptWnd>(
+                dynamic_cast<CPromptWnd*>(g_GlobalClient.GetWndMgr()->CreateWnd(WND_PROMPT)));
             if (m_pPromptWnd) {
                 char size[16];
                 std::snprintf(size, sizeof size, "%d", m_iRemoteLength / 1000000);

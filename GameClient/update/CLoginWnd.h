@@ -16,19 +16,20 @@
 #include <thread>
 
 #include "GameClient/ui/XMainWnd.h"
+#include "GameClient/update/CPromptWnd.h"
 #include "GameClient/update/CUpdateState.h"
+#include "engine/base/RefPtr.h"
 
 class AssetsManager;
 class CAnimateParser;
-class CPromptWnd;
 class XLabel;
 class XProgressbar;
 
 class CLoginWnd : public XMainWnd {
 public:
     // Frames of the check phase; the prompt shows for downloads above kPromptBytes.
-    static const int32_t kCheckFrames = 20;
-    static const int32_t kPromptBytes = 2000000;
+    static constexpr int32_t kCheckFrames = 20;
+    static constexpr int32_t kPromptBytes = 2000000;
 
     CLoginWnd();
     ~CLoginWnd() override;
@@ -68,7 +69,7 @@ public:
     // For tests and tools.
     CUpdateState& state() { return m_state; }
     AssetsManager* downloader() const { return m_pDownloader.get(); }
-    CPromptWnd* promptWindow() const { return m_pPromptWnd; }
+    CPromptWnd* promptWindow() const { return m_pPromptWnd.get(); }
     int32_t checkCounter() const { return m_iCheckCounter; }
     int32_t errorCode() const { return m_iErrorCode; }
     int32_t remoteLength() const { return m_iRemoteLength; }
@@ -78,6 +79,8 @@ public:
     bool isUpdateComplete() const { return m_bUpdateComplete.load(); }
     const std::string& rootPath() const { return m_strRootPath; }
     const std::string& networkState() const { return m_strNetworkState; }
+    // The platform's "WifiState" as read by link(); tools may replace it before the check ends.
+    void setNetworkState(const std::string& state) { m_strNetworkState = state; }
 
     // The libcurl write callback of the version-file requests: appends to *text.
     static size_t callback(void* data, size_t size, size_t count, void* text);
@@ -92,7 +95,8 @@ private:
     // Joins the worker (aborting a transfer first).
     void __StopWorker();
 
-    CPromptWnd* m_pPromptWnd = nullptr;  // on the desktop while open; not retained
+    // Kept after it closed itself: the answer is read through it on the following frames.
+    engine::RefPtr<CPromptWnd> m_pPromptWnd;
     std::unique_ptr<AssetsManager> m_pDownloader;
     std::thread m_worker;
     std::atomic<bool> m_bUpdateComplete{false};

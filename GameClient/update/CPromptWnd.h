@@ -13,9 +13,9 @@ extern int32_t g_CPromptWnd_iState;
 
 class CPromptWnd : public XMainWnd {
 public:
-    static const int32_t kAnswerNone = 0;
-    static const int32_t kAnswerSkip = 1;
-    static const int32_t kAnswerUpdate = 2;
+    static constexpr int32_t kAnswerNone = 0;
+    static constexpr int32_t kAnswerSkip = 1;
+    static constexpr int32_t kAnswerUpdate = 2;
 
     CPromptWnd() = default;
     ~CPromptWnd() override;
