@@ -24,6 +24,16 @@ public final class JniTestHelper {
     private static final List<String> apks = new ArrayList<>();
     private static int exits;
     private static int agentStarts;
+    private static String throwIn = "";
+
+    // A failure the test asked for: the named method throws once.
+    private static void failIfAsked(String method) {
+        synchronized (LOCK) {
+            if (!throwIn.equals(method)) return;
+            throwIn = "";
+        }
+        throw new IllegalStateException(method + " failed on purpose");
+    }
 
     private static boolean windowed() {
         return "window".equals(System.getProperty("thornquill.dialogs")) && !GraphicsEnvironment.isHeadless();
@@ -35,6 +45,7 @@ public final class JniTestHelper {
     }
 
     public static void showTipDialog(String title, String message) {
+        failIfAsked("showTipDialog");
         synchronized (LOCK) {
             dialogs.add(title + "|" + message);
         }
@@ -67,11 +78,13 @@ public final class JniTestHelper {
     // The phone's external storage; on the desktop the property "thornquill.sdpath", else the
     // temporary folder.
     public static String getSDPath() {
+        failIfAsked("getSDPath");
         return System.getProperty("thornquill.sdpath", System.getProperty("java.io.tmpdir"));
     }
 
     // The installer hand-off: the package at folder + fileName would be installed.
     public static void updateApk(String folder, String fileName) {
+        failIfAsked("updateApk");
         String path = folder + fileName;
         synchronized (LOCK) {
             apks.add(path);
@@ -80,6 +93,7 @@ public final class JniTestHelper {
     }
 
     public static void exit() {
+        failIfAsked("exit");
         synchronized (LOCK) {
             exits++;
         }
@@ -88,6 +102,7 @@ public final class JniTestHelper {
     }
 
     public static void startAgen() {
+        failIfAsked("startAgen");
         synchronized (LOCK) {
             agentStarts++;
         }
@@ -119,8 +134,15 @@ public final class JniTestHelper {
         }
     }
 
+    public static void testThrowIn(String method) {
+        synchronized (LOCK) {
+            throwIn = method;
+        }
+    }
+
     public static void resetRecords() {
         synchronized (LOCK) {
+            throwIn = "";
             dialogs.clear();
             apks.clear();
             exits = 0;
