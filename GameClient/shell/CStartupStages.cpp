@@ -55,10 +55,14 @@ void CStartupStages::reach(const char* name) {
     char file[64];
     std::snprintf(file, sizeof file, "%02d-%s.png", ++s.shots, name);
     const std::string path = s.folder + file;
-    // Posted tasks run before the next frame is drawn: the frame drawn now shows the stage.
+    // Posted tasks run at the start of a frame, before it is drawn. Posted again from there, the
+    // picture is taken once a frame showing the stage has been drawn (also for a stage reached
+    // before the first frame).
     engine::Director::instance().getMainThreadQueue().post([path] {
-        engine::Renderer* renderer = engine::Director::instance().getRenderer();
-        if (!renderer || !renderer->savePNG(path))
-            ENGINE_LOGW(kTag, "stage picture %s not written", path.c_str());
+        engine::Director::instance().getMainThreadQueue().post([path] {
+            engine::Renderer* renderer = engine::Director::instance().getRenderer();
+            if (!renderer || !renderer->savePNG(path))
+                ENGINE_LOGW(kTag, "stage picture %s not written", path.c_str());
+        });
     });
 }

@@ -45,13 +45,13 @@ ChannelScene* ChannelScene::create() {
 bool ChannelScene::init() {
     if (!engine::Layer::init()) return false;
     m_winSize = engine::Director::instance().getWinSize();
-    CStartupStages::reach("splash");
     const bool found = engine::FileUtils::instance().isFileExist(
         engine::FileUtils::instance().fullPathForFilename(kSplashPicture));
     m_pSprite = found ? engine::Sprite::create(kSplashPicture) : nullptr;
     if (!m_pSprite) {
         // Without the picture the splash keeps its time on an empty screen, then the logo follows.
         ENGINE_LOGW(kTag, "splash picture %s not found", kSplashPicture);
+        CStartupStages::reach("splash");
         runAction(engine::Sequence::create(
             engine::DelayTime::create(1.5f),
             engine::CallFunc::create(this, callfunc_selector(ChannelScene::callback01)), nullptr));
@@ -62,9 +62,15 @@ bool ChannelScene::init() {
     m_pSprite->setOpacity(255);
     m_pSprite->setScaleX(1.25f);
     m_pSprite->runAction(engine::Sequence::create(
-        engine::FadeIn::create(0.5f), engine::DelayTime::create(1.0f),
+        engine::FadeIn::create(0.5f),
+        engine::CallFunc::create(this, callfunc_selector(ChannelScene::__Shown)),
+        engine::DelayTime::create(1.0f),
         engine::CallFunc::create(this, callfunc_selector(ChannelScene::callback01)), nullptr));
     return true;
+}
+
+void ChannelScene::__Shown() {
+    CStartupStages::reach("splash");
 }
 
 void ChannelScene::callback01() {

@@ -29,6 +29,9 @@ public:
     engine::Sprite* splash() const { return m_pSprite; }
 
 private:
+    // The picture has faded in.
+    void __Shown();
+
     engine::Sprite* m_pSprite = nullptr;  // a child of the layer
     engine::Size m_winSize;
 };
