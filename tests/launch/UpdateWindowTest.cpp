@@ -67,8 +67,9 @@ TEST_F(UpdateWindowTest, VersionFileChoosesTheArchive) {
         ASSERT_NE(window, nullptr);
         EXPECT_EQ(window->errorCode(), 0);
         EXPECT_EQ(window->resourceUpdate(), *c.archive != '\0');
-        if (*c.archive)
+        if (*c.archive) {
             EXPECT_EQ(window->downloader()->getPackageUrl(), m_http.url(std::string("res/") + c.archive));
+        }
         g_GlobalClient.GetWndMgr()->CloseWnd(WND_UPDATE);
         engine::AutoreleasePool::instance().drain();
     }
@@ -128,7 +129,9 @@ TEST_F(UpdateWindowTest, CheckPhaseAnimatesForTwentyFramesThenStartsTheWorker) {
     for (int frame = 1; frame <= CLoginWnd::kCheckFrames; ++frame) {
         step();
         EXPECT_EQ(window->checkCounter(), frame);
-        if (frame <= 5) EXPECT_EQ(status(window), expected[frame - 1]) << frame;
+        if (frame <= 5) {
+            EXPECT_EQ(status(window), expected[frame - 1]) << frame;
+        }
         EXPECT_EQ(window->workerStarted(), frame == CLoginWnd::kCheckFrames) << frame;
     }
     // No update on offer: the game starts with the packaged resources.
