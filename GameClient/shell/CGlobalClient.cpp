@@ -42,6 +42,7 @@ CGlobalClient& CGlobalClient::operator=(const CGlobalClient& other) {
     // The record is copied by value: sharing the pointer would free it twice.
     *m_pParameter = *other.m_pParameter;
     m_GameWorld = other.m_GameWorld;
+    m_ConfigDataCenter = other.m_ConfigDataCenter;
     m_strDevice = other.m_strDevice;
     m_strChannel = other.m_strChannel;
     m_bChannelState = other.m_bChannelState;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "GameClient/net/CSocketManager.h"
+#include "GameClient/shell/CConfigDataCenter.h"
 #include "GameClient/shell/CGameWorld.h"
 #include "GameClient/shell/IGlobalClient.h"
 #include "GameClient/shell/SGameParameter.h"
@@ -45,8 +46,8 @@ public:
     void LoadParameter();
     // The window manager's desktop; null until one is created.
     XDesktop* GetDeskTop();
-    // Address of the image-id map holder; null until it is joined in.
-    void* GetConfigDataCenter() { return nullptr; }
+    // The image-id map holder.
+    CConfigDataCenter* GetConfigDataCenter() { return &m_ConfigDataCenter; }
     // The owned configuration record.
     SGameParameter* getParameter() { return m_pParameter; }
     // Forwards to the socket manager's Connect.
@@ -87,6 +88,7 @@ public:
 private:
     CGameWorld m_GameWorld;
     CWndMgr m_WndMgr;
+    CConfigDataCenter m_ConfigDataCenter;
     CXmlParser m_XmlParser;  // holds a document only while the configuration loads
     SGameParameter* m_pParameter;
     std::string m_strDevice;

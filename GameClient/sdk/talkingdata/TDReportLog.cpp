@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 
@@ -90,11 +91,13 @@ TDReportLine& TDReportLine::number(const char* key, double value) {
     }
     char buffer[40];
     std::snprintf(buffer, sizeof buffer, "%.17g", value);
-    // The shortest form that reads back as the same double, always with a fraction or exponent.
-    for (int precision = 1; precision <= 17; ++precision) {
+    // The shortest form that reads back as the same double; an exponent only where the full form
+    // needs one (60 is "60", not "6e+01").
+    const bool exponent = std::strchr(buffer, 'e') != nullptr;
+    for (int precision = 1; precision < 17; ++precision) {
         char shorter[40];
         std::snprintf(shorter, sizeof shorter, "%.*g", precision, value);
-        if (std::strtod(shorter, nullptr) == value) {
+        if (std::strtod(shorter, nullptr) == value && (exponent || !std::strchr(shorter, 'e'))) {
             std::memcpy(buffer, shorter, sizeof shorter);
             break;
         }

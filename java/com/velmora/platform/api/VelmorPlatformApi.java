@@ -13,7 +13,9 @@ import java.nio.charset.StandardCharsets;
 import java.io.InputStreamReader;
 import java.io.Reader;
 import java.io.File;
+import java.util.HashSet;
 import java.util.Properties;
+import java.util.Set;
 import java.util.concurrent.ExecutorService;
 import java.util.concurrent.Executors;
 import java.util.concurrent.Future;
@@ -45,6 +47,16 @@ public final class VelmorPlatformApi {
     private static boolean floatButtonCreated;
     private static boolean floatButtonVisible;
     private static int loginCalls;
+
+    private static final Set<String> FAILING = new HashSet<>();
+
+    // Throws when a test asked `method` to fail (once), as a broken platform would.
+    private static void faultPoint(String method) {
+        synchronized (LOCK) {
+            if (!FAILING.remove(method)) return;
+        }
+        throw new IllegalStateException("platform failure in " + method);
+    }
 
     private static Properties loadDefinedValues() {
         Properties values = new Properties();
@@ -99,6 +111,7 @@ public final class VelmorPlatformApi {
     }
 
     public static void initSDK() {
+        faultPoint("initSDK");
         synchronized (LOCK) {
             started = true;
         }
@@ -106,6 +119,7 @@ public final class VelmorPlatformApi {
     }
 
     public static void login(boolean b) {
+        faultPoint("login");
         ensureStarted();
         final int code;
         final String a, bb, msg;
@@ -121,6 +135,7 @@ public final class VelmorPlatformApi {
     }
 
     public static void logout() {
+        faultPoint("logout");
         ensureStarted();
         synchronized (LOCK) {
             sessionId = "";
@@ -129,6 +144,7 @@ public final class VelmorPlatformApi {
     }
 
     public static void doPay(float amount, String a, String b, String c) {
+        faultPoint("doPay");
         ensureStarted();
         final int code;
         final String way;
@@ -140,6 +156,7 @@ public final class VelmorPlatformApi {
     }
 
     public static String getSessionId() {
+        faultPoint("getSessionId");
         ensureStarted();
         synchronized (LOCK) {
             return sessionId;
@@ -147,6 +164,7 @@ public final class VelmorPlatformApi {
     }
 
     public static void createFloatButton() {
+        faultPoint("createFloatButton");
         ensureStarted();
         synchronized (LOCK) {
             floatButtonCreated = true;
@@ -154,6 +172,7 @@ public final class VelmorPlatformApi {
     }
 
     public static void showFloatButton(boolean visible) {
+        faultPoint("showFloatButton");
         ensureStarted();
         synchronized (LOCK) {
             floatButtonVisible = visible;
@@ -161,6 +180,7 @@ public final class VelmorPlatformApi {
     }
 
     public static void destroyFloatButton() {
+        faultPoint("destroyFloatButton");
         ensureStarted();
         synchronized (LOCK) {
             floatButtonCreated = false;
@@ -168,12 +188,13 @@ public final class VelmorPlatformApi {
         }
     }
 
-    public static void notifyZone(String a, String b, String c) { ensureStarted(); }
+    public static void notifyZone(String a, String b, String c) { faultPoint("notifyZone"); ensureStarted(); }
 
-    public static void destroy() { ensureStarted(); }
+    public static void destroy() { faultPoint("destroy"); ensureStarted(); }
 
     // The defined value of `key`; "" for a key the platform does not define.
     public static String getDefinedInfo(String key) {
+        faultPoint("getDefinedInfo");
         ensureStarted();
         synchronized (LOCK) {
             return key == null ? "" : DEFINED.getProperty(key, "");
@@ -181,6 +202,7 @@ public final class VelmorPlatformApi {
     }
 
     public static void setDefinedInfo(String key, String value) {
+        faultPoint("setDefinedInfo");
         ensureStarted();
         if (key == null) return;
         synchronized (LOCK) {
@@ -188,11 +210,11 @@ public final class VelmorPlatformApi {
         }
     }
 
-    public static void enforceUpadte(String a, String b) { ensureStarted(); }
+    public static void enforceUpadte(String a, String b) { faultPoint("enforceUpadte"); ensureStarted(); }
 
-    public static void quit() { ensureStarted(); }
+    public static void quit() { faultPoint("quit"); ensureStarted(); }
 
-    public static void openWeb(String url) { ensureStarted(); }
+    public static void openWeb(String url) { faultPoint("openWeb"); ensureStarted(); }
 
     // ---- Test controls (not part of the platform's interface) ----
 
@@ -227,6 +249,13 @@ public final class VelmorPlatformApi {
         answer(() -> VelmorJniCallback.nativeFloatMenuCallback(code, msg));
     }
 
+    // The next call of `method` throws (several methods may be set at once) an IllegalStateException.
+    public static void testFailNext(String method) {
+        synchronized (LOCK) {
+            FAILING.add(method);
+        }
+    }
+
     // Back to a platform that has not started, with the default outcomes.
     public static void testReset() {
         testAwaitIdle(5000);
@@ -245,6 +274,7 @@ public final class VelmorPlatformApi {
             floatButtonCreated = false;
             floatButtonVisible = false;
             loginCalls = 0;
+            FAILING.clear();
         }
     }
 
