@@ -109,7 +109,7 @@ def main():
     parser.add_argument("--out", default=os.path.join(ROOT, "build", "release", "demo-stages"),
                         help="folder for the stage pictures (emptied first)")
     parser.add_argument("--fast", action="store_true", help="headless: frames back to back, no pacing")
-    parser.add_argument("--frames", type=int, default=1800, help="headless: at most this many frames")
+    parser.add_argument("--frames", type=int, help="at most this many frames (headless default: 1800)")
     parser.add_argument("--payload", type=int, default=1500000, help="bytes of data in the archive")
     parser.add_argument("--rate", default="3m",
                         help="the update server's rate for the archive (nginx limit_rate; 0: no limit)")
@@ -141,9 +141,11 @@ def main():
         cmd = [args.host, "--resources", resources, "--writable", os.path.join(work, "writable"),
                "--screenshot", os.path.join(out, "last.png")]
         if not args.window:
-            cmd += ["--headless", "--frames", str(args.frames)]
+            cmd += ["--headless", "--frames", str(args.frames or 1800)]
             if args.fast:
                 cmd.append("--fast")
+        elif args.frames:
+            cmd += ["--frames", str(args.frames)]
         cmd += host_args
         env = dict(os.environ, THORNQUILL_STAGE_SHOTS=out)
         started = time.monotonic()
