@@ -17,7 +17,7 @@ engine::Scene* CLoginScene::scene() {
     if (!scene) return nullptr;
     // The update window joins the desktop while the layer initialises: the desktop comes first.
     // It is autoreleased, so a failed layer leaves nothing behind.
-    XDesktop* desktop = g_GlobalClient.GetWndMgr()->CreateDesktop();
+    XDesktop* desktop = __CreateDestop();
     if (!desktop) {
         ENGINE_LOGE(kTag, "CLoginScene: the desktop cannot be made");
         return nullptr;

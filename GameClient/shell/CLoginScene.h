@@ -20,7 +20,7 @@ public:
     void keyBackClicked() override;
     void keyMenuClicked() override;
 
-    XDesktop* __CreateDestop();
+    static XDesktop* __CreateDestop();
     bool __CreateWnd();
     void __CloseWnd();
 };
