@@ -4,6 +4,7 @@
 // goes while its worker is still downloading.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -171,6 +172,9 @@ TEST_F(UpdateWindowTest, SizePromptThresholds) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("network \"") + c.network + "\", " + std::to_string(c.bytes) + " bytes");
         ASSERT_TRUE(m_http.writeFile("res/quil.1.0.1.zip", std::string(c.bytes, 'z')));
+        // Each case starts afresh: what an earlier case's worker received would be resumed.
+        std::remove((m_writable / "assets.zip").c_str());
+        std::remove((m_writable / "quilRes.xml").c_str());
         CLoginWnd* window = openUpdateWindow();
         ASSERT_NE(window, nullptr);
         EXPECT_EQ(window->remoteLength(), static_cast<int32_t>(c.bytes));
