@@ -181,6 +181,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     JavaSide java;
+    // The helper class's tip dialogs: real dialogs over a window, log lines without one.
+    options.jvmOptions.push_back(options.headless ? "-Dthornquill.dialogs=log"
+                                                  : "-Dthornquill.dialogs=window");
     if (!java.start(options.classPath, options.jvmOptions, &error) ||
         !java.loadLibrary(options.library, &error)) {
         hostLog('E', "%s", error.c_str());

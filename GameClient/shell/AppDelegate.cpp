@@ -3,7 +3,11 @@
 
 #include "GameClient/binding/ClientBinding.h"
 #include "GameClient/shell/CGlobalClient.h"
+#include "GameClient/shell/CLoginScene.h"
+#include "GameClient/shell/CStartupStages.h"
+#include "GameClient/shell/ChannelScene.h"
 #include "engine/audio/AudioEngine.h"
+#include "engine/base/Log.h"
 #include "engine/base/MessageBox.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/GLView.h"
@@ -29,9 +33,18 @@ bool AppDelegate::applicationDidFinishLaunching() {
         engine::showMessageBox("g_GlobalClient.Create()", "error");
         return false;
     }
-    // The channel splash scene takes this place once it exists; until then an empty scene keeps
-    // the frame loop running.
-    director.runWithScene(engine::Scene::create());
+    // The start-up path: splash, update window, channel login, then the scripts.
+    CStartupStages::launch();
+    engine::Scene* first = ChannelScene::scene();
+    if (!first) {
+        ENGINE_LOGE("shell", "the splash scene cannot be made: the update window opens at once");
+        first = CLoginScene::scene();
+    }
+    if (!first) {
+        engine::showMessageBox("the start-up scenes cannot be made", "error");
+        return false;
+    }
+    director.runWithScene(first);
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include "GameClient/sdk/VelmorSdk.h"
 #include "GameClient/shell/CGameParameter.h"
 #include "GameClient/shell/ConfigFile.h"
+#include "GameClient/shell/JniTestHelper.h"
 #include "GameClient/ui/WindowConstants.h"
 #include "engine/base/Log.h"
 #include "engine/resources/SpriteFrameCache.h"
@@ -144,5 +145,5 @@ std::string CGlobalClient::getProxyServerInfo() {
 }
 
 void CGlobalClient::startAgen() {
-    // The Android helper bridge's startAgen joins here with that bridge.
+    g_startAgen();
 }

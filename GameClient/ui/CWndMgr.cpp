@@ -10,6 +10,8 @@
 #include "GameClient/ui/CXmlParser.h"
 #include "GameClient/ui/XDesktop.h"
 #include "GameClient/ui/XMainWnd.h"
+#include "GameClient/update/CLoginWnd.h"
+#include "GameClient/update/CPromptWnd.h"
 #include "engine/base/Log.h"
 #include "engine/base/RefPtr.h"
 
@@ -22,9 +24,11 @@ struct NativeScreen {
 };
 
 // The native screens: the update window (800), the channel login window (801) and the prompt
-// window (806) join this table as they are written. The last entry ends it.
+// window (806). The last entry ends it.
 const NativeScreen kNativeScreens[] = {
+    {WND_UPDATE, &CLoginWnd::createScreen},
     {WND_LOGIN_UC, &CLoginUCWnd::createScreen},
+    {WND_PROMPT, &CPromptWnd::createScreen},
     {0, nullptr},
 };
 

@@ -1,12 +1,13 @@
--- The demo's showcase, run by scripts/run-demo inside the client: a desktop on the running scene,
+-- The demo's showcase, run with --run-lua inside the client: a desktop on the running scene,
 -- screen 900 built from download/window.xml through the builder, a rating row made by the script,
 -- and a title in Latin and Chinese. "Play" advances the bar, the rating and the tap count; "Reset"
 -- clears them; "Hard" selects the third radio.
+-- The showcase takes the place of the start-up flow: what the running scene holds (the splash with
+-- its pending steps) goes.
 local scene = Director:instance():getRunningScene()
-local desktop = XDesktop:GetInstance() or XDesktop:Create()
-if desktop:getParent() == nil then
-    scene:addChild(desktop)
-end
+scene:removeAllChildrenWithCleanup(true)
+local desktop = XDesktop:Create()
+scene:addChild(desktop)
 
 local parser = CXmlParser:new()
 assert(parser:LoadXmlFile("download/window.xml", TIXML_ENCODING_UTF8), "no layout file")

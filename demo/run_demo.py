@@ -1,0 +1,188 @@
+#!/usr/bin/env python3
+"""The demo: the whole start-up path of the client against demo servers on loopback.
+
+It builds a newer resource archive (the start script, its screen and a block of data), serves it
+with a version file from nginx, runs the demo game server for the channel login (message 259) and
+starts the client with the demo's resources pointed at both. The client then goes launch -> splash
+-> update (download with progress, unpack) -> channel login -> the start script from the archive.
+A picture of each stage goes to the output folder; the run ends with one summary line.
+Headless by default (the client ends itself after the start script's first frames); --window
+shows a real window and keeps running until it is closed.
+"""
+import argparse
+import os
+import re
+import shutil
+import socket
+import subprocess
+import sys
+import tempfile
+import time
+import zipfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(HERE)
+sys.path.insert(0, HERE)
+from game_server import GameServer  # noqa: E402
+
+SERVER_VERSION = "1.0.1"
+STAGE = re.compile(r"stage (\w+) at ([0-9.]+) ms")
+
+
+def free_port():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+def build_archive(path, end_after_start, payload_bytes):
+    with open(os.path.join(HERE, "update", "start.lua"), encoding="utf-8") as f:
+        script = f.read()
+    if end_after_start:
+        script = script.replace("local END_AFTER_START = false", "local END_AFTER_START = true")
+    with zipfile.ZipFile(path, "w") as archive:
+        archive.writestr("assets/lua/start.lua", script, zipfile.ZIP_DEFLATED)
+        archive.write(os.path.join(HERE, "update", "start.xml"), "assets/download/start.xml", zipfile.ZIP_DEFLATED)
+        # Data that does not compress, so the download and the unpack both have work to show.
+        archive.writestr("assets/download/pack.bin", os.urandom(payload_bytes), zipfile.ZIP_STORED)
+
+
+class Nginx:
+    def __init__(self, folder, docroot, rate):
+        self.folder, self.docroot, self.rate, self.proc, self.port = folder, docroot, rate, None, 0
+
+    def start(self):
+        for _ in range(5):
+            self.port = free_port()
+            conf = os.path.join(self.folder, "nginx.conf")
+            with open(conf, "w") as f:
+                f.write(
+                    "daemon off;\nmaster_process off;\nworker_processes 1;\npid %(d)s/nginx.pid;\n"
+                    "error_log %(d)s/error.log warn;\nevents { worker_connections 64; }\n"
+                    "http {\n  access_log off;\n  default_type application/octet-stream;\n"
+                    "  client_body_temp_path %(d)s/tmp;\n  proxy_temp_path %(d)s/tmp;\n"
+                    "  fastcgi_temp_path %(d)s/tmp;\n  uwsgi_temp_path %(d)s/tmp;\n  scgi_temp_path %(d)s/tmp;\n"
+                    "  server {\n    listen 127.0.0.1:%(p)d;\n    root %(r)s;\n"
+                    "    location /res/ { %(l)s }\n  }\n}\n"
+                    % {"d": self.folder, "p": self.port, "r": self.docroot,
+                       "l": ("limit_rate %s;" % self.rate) if self.rate not in ("", "0") else ""})
+            os.makedirs(os.path.join(self.folder, "tmp"), exist_ok=True)
+            nginx = shutil.which("nginx") or "/usr/sbin/nginx"
+            self.proc = subprocess.Popen([nginx, "-p", self.folder, "-c", conf, "-e", os.path.join(self.folder, "error.log")],
+                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            deadline = time.monotonic() + 5
+            while time.monotonic() < deadline and self.proc.poll() is None:
+                try:
+                    socket.create_connection(("127.0.0.1", self.port), 0.2).close()
+                    return True
+                except OSError:
+                    time.sleep(0.05)
+            self.stop()
+        return False
+
+    def stop(self):
+        if self.proc and self.proc.poll() is None:
+            self.proc.terminate()
+            try:
+                self.proc.wait(5)
+            except subprocess.TimeoutExpired:
+                self.proc.kill()
+                self.proc.wait()
+        self.proc = None
+
+
+def write_config(resources, http_port, game_port):
+    path = os.path.join(resources, "config.xml")
+    with open(path, encoding="utf-8") as f:
+        text = f.read()
+    text = text.replace("127.0.0.1:8761", "127.0.0.1:%d" % http_port)
+    text = re.sub(r"<loginPort>\d+</loginPort>", "<loginPort>%d</loginPort>" % game_port, text)
+    text = re.sub(r"<port>\d+</port>", "<port>%d</port>" % game_port, text)
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(text)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--window", action="store_true", help="a real window, running until closed")
+    parser.add_argument("--host", default=os.path.join(ROOT, "build", "release", "bin", "gameclient"))
+    parser.add_argument("--out", default=os.path.join(ROOT, "build", "release", "demo-stages"),
+                        help="folder for the stage pictures (emptied first)")
+    parser.add_argument("--fast", action="store_true", help="headless: frames back to back, no pacing")
+    parser.add_argument("--frames", type=int, help="at most this many frames (headless default: 1800)")
+    parser.add_argument("--payload", type=int, default=1500000, help="bytes of data in the archive")
+    parser.add_argument("--rate", default="3m",
+                        help="the update server's rate for the archive (nginx limit_rate; 0: no limit)")
+    parser.add_argument("--refuse", help="the game server refuses the login with this reason")
+    args, host_args = parser.parse_known_args()
+
+    work = tempfile.mkdtemp(prefix="thornquill-demo-")
+    out = os.path.abspath(args.out)
+    shutil.rmtree(out, ignore_errors=True)
+    os.makedirs(out)
+    www = os.path.join(work, "www")
+    os.makedirs(os.path.join(www, "res"))
+    with open(os.path.join(www, "version.txt"), "w") as f:
+        f.write(SERVER_VERSION)
+    with open(os.path.join(www, "apkversion.txt"), "w") as f:
+        f.write("1.0.0")
+    build_archive(os.path.join(www, "res", "quil.%s.zip" % SERVER_VERSION), not args.window, args.payload)
+    resources = os.path.join(work, "resources")
+    shutil.copytree(os.path.join(HERE, "resources"), resources)
+
+    nginx = Nginx(work, www, args.rate)
+    game = None
+    try:
+        if not nginx.start():
+            print("demo: FAILED: the update server (nginx) did not start")
+            return 1
+        game = GameServer(refuse=args.refuse, log=lambda t: print(t, flush=True)).start()
+        write_config(resources, nginx.port, game.port)
+        cmd = [args.host, "--resources", resources, "--writable", os.path.join(work, "writable"),
+               "--screenshot", os.path.join(out, "last.png")]
+        if not args.window:
+            cmd += ["--headless", "--frames", str(args.frames or 1800)]
+            if args.fast:
+                cmd.append("--fast")
+        elif args.frames:
+            cmd += ["--frames", str(args.frames)]
+        cmd += host_args
+        env = dict(os.environ, THORNQUILL_STAGE_SHOTS=out)
+        started = time.monotonic()
+        proc = subprocess.Popen(cmd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, env=env, text=True,
+                                errors="replace")
+        stages, lines = {}, []
+        for line in proc.stdout:
+            lines.append(line)
+            m = STAGE.search(line)
+            if m:
+                stages[m.group(1)] = float(m.group(2))
+            if (not line.startswith(("D/", "V/"))) or m:
+                sys.stdout.write(line)
+        status = proc.wait()
+        wall = (time.monotonic() - started) * 1000
+    finally:
+        if game:
+            game.stop()
+        nginx.stop()
+        shutil.rmtree(work, ignore_errors=True)
+
+    pictures = sorted(p for p in os.listdir(out) if p.endswith(".png"))
+    with open(os.path.join(out, "log.txt"), "w") as f:
+        f.writelines(lines)
+    path = ["splash", "logo", "update", "worker", "downloaded", "login", "start"]
+    missing = [s for s in path if s not in stages]
+    if status != 0 or missing:
+        print("demo: FAILED (exit %d), stages not reached: %s; log in %s" %
+              (status, " ".join(missing) or "none", os.path.join(out, "log.txt")))
+        return 1
+    download = stages["downloaded"] - stages["worker"]
+    unpack = stages["login"] - stages["downloaded"]
+    print("demo: ok: launch to the start script's first frame %.0f ms (download %.0f ms, unpack %.0f ms), "
+          "%d logins, %d pictures in %s, %.0f ms in all" %
+          (stages["start"], download, unpack, game.logins, len(pictures), out, wall))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
