@@ -60,6 +60,7 @@ bool WindowInput::poll() {
                 break;
             case SDL_KEYDOWN:
                 if (event.key.repeat && event.key.keysym.sym != SDLK_BACKSPACE) break;
+                if (keyHook && keyHook(event.key.keysym.sym)) break;
                 switch (event.key.keysym.sym) {
                     case SDLK_ESCAPE:
                         m_java->keyDown(kKeyBack);
@@ -79,6 +80,7 @@ bool WindowInput::poll() {
                 }
                 break;
             case SDL_TEXTINPUT:
+                if (textHook && textHook(event.text.text)) break;
                 m_java->insertText(event.text.text);
                 break;
             case SDL_WINDOWEVENT:
