@@ -228,6 +228,7 @@ run in file order just before that frame is drawn. Coordinates are view pixels
   FRAME touch-cancel ID X Y    the touch is cancelled
   FRAME tap X Y                finger 0 down before FRAME, up before FRAME+1
   FRAME key back|menu          the back or menu key
+  FRAME key f5|f6|f7|f8|f9|f12 a developer key (see above; F2 only in a window)
   FRAME text TEXT              TEXT (rest of the line, UTF-8) to the input method
   FRAME return                 Return to the input method (inserts "\n")
   FRAME delete                 Backspace to the input method

@@ -195,6 +195,10 @@ bool Simulator::onText(const char* text) {
         return false;
     }
     std::string typed = text;
+    if (typed == "\n") {  // a scripted Return
+        runConsoleLine();
+        return true;
+    }
     if (m_swallowToggleText && typed == "`") {
         m_swallowToggleText = false;
         return true;
@@ -202,6 +206,26 @@ bool Simulator::onText(const char* text) {
     m_consoleLine += typed;
     showConsole();
     return true;
+}
+
+bool Simulator::onKeyName(const std::string& name) {
+    static const struct {
+        const char* name;
+        int key;
+    } keys[] = {{"f5", SDLK_F5},
+                {"f6", SDLK_F6},
+                {"f7", SDLK_F7},
+                {"f8", SDLK_F8},
+                {"f9", SDLK_F9},
+                {"f12", SDLK_F12},
+                {"backspace", SDLK_BACKSPACE}};
+    for (const auto& k : keys)
+        if (name == k.name) {
+            // Backspace is the tools' only while the console is open.
+            if (k.key == SDLK_BACKSPACE && !m_consoleOpen) return false;
+            return onKey(k.key);
+        }
+    return false;
 }
 
 void Simulator::showConsole() {

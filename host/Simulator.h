@@ -28,6 +28,8 @@ public:
     // Window hooks: true when the key or text was the tools' (the game does not see it).
     bool onKey(int sdlKey);
     bool onText(const char* text);
+    // The same for a scripted key: "f5", "f12", "backspace", ...
+    bool onKeyName(const std::string& name);
 
     // F2 was pressed: restart with this profile.
     bool wantsRestart() const { return !m_restartDevice.empty(); }

@@ -71,7 +71,8 @@ bool makeFolders(const std::string& path) {
 
 // Runs the scripted events of one frame; `after` selects the screenshots (taken after drawing).
 // False when something the user asked for failed.
-bool runEvents(JavaSide& java, const InputScript& script, size_t* next, long long frame, bool after) {
+bool runEvents(JavaSide& java, Simulator& simulator, const InputScript& script, size_t* next, long long frame,
+               bool after) {
     bool ok = true;
     const auto& events = script.events();
     for (size_t i = *next; i < events.size() && events[i].frame == frame; ++i) {
@@ -98,10 +99,14 @@ bool runEvents(JavaSide& java, const InputScript& script, size_t* next, long lon
                 java.keyDown(kKeyMenu);
                 break;
             case InputScript::Kind::Text:
-                java.insertText(e.text);
+                // While the console is open, typed text is its (as in a window).
+                if (!simulator.onText(e.text.c_str())) java.insertText(e.text);
                 break;
             case InputScript::Kind::DeleteBackward:
-                java.deleteBackward();
+                if (!simulator.onKeyName("backspace")) java.deleteBackward();
+                break;
+            case InputScript::Kind::ToolKey:
+                simulator.onKeyName(e.text);
                 break;
             case InputScript::Kind::Background:
                 java.pause();
@@ -250,12 +255,12 @@ int main(int argc, char** argv) {
         if (simulator.wantsRestart()) break;
         ++frame;
         simulator.beforeFrame(frame);
-        runEvents(java, script, &nextEvent, frame, false);
+        runEvents(java, simulator, script, &nextEvent, frame, false);
         if (!java.render()) {
             status = 1;
             break;
         }
-        if (!runEvents(java, script, &nextEvent, frame, true)) status = 1;
+        if (!runEvents(java, simulator, script, &nextEvent, frame, true)) status = 1;
         if (frame == 1) {
             if (!java.isRunning()) {
                 hostLog('E', "no scene is running after the first frame: the launch failed");

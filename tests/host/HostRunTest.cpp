@@ -339,3 +339,39 @@ TEST_F(HostRun, WatchReloadsAChangedLayoutAndReportsABrokenOne) {
 }
 
 }  // namespace
+
+namespace {
+
+// The console and F5 through scripted keys: lines run in the client and print their results, a
+// line that never ends is stopped and the run goes on; F5 without --watch reloads the layout.
+TEST_F(HostRun, ConsoleLinesAndF5ThroughScriptedKeys) {
+    const std::string resources = path("resources");
+    std::string copy = "cp -r '" + std::string(GAME_SOURCE_DIR) + "/demo/resources' '" + resources + "'";
+    ASSERT_EQ(std::system(copy.c_str()), 0);
+    const std::string layout = resources + "/download/window.xml";
+    m_stdin = write("change.lua", "dofile('" + resources + "/lua/showcase.lua')\n");
+    std::string input = write("keys.txt",
+                              "2 key f12\n"
+                              "3 text 6 *\n"
+                              "3 text  7\n"
+                              "3 return\n"
+                              "4 text while true do end\n"
+                              "4 return\n"
+                              "5 text error('boomx\n"
+                              "5 delete\n"
+                              "5 text ')\n"
+                              "5 return\n"
+                              "6 key f12\n"
+                              "7 key f5\n");
+    RunResult r = run({"--resources", resources, "--frames", "10", "--run-lua", "-", "--input", input});
+    EXPECT_EQ(r.status, 0) << r.err;
+    expectCleanRun(r);
+    EXPECT_NE(r.out.find("lua> 6 * 7\n42\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("lua> while true do end\nerror: console line stopped after 50000000 instructions"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("lua> error('boom')\nerror: console:1: boom"), std::string::npos) << r.out;
+    EXPECT_NE(r.err.find("layout reloaded: 2 open screen(s) rebuilt"), std::string::npos) << r.err;
+}
+
+}  // namespace
