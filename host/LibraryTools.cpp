@@ -36,7 +36,7 @@ bool LibraryTools::find(const std::string& libraryPath) {
     ok = lookUp(library, "gameclient_reload_layout", &m_reloadLayout) && ok;
     ok = lookUp(library, "gameclient_reload_lua", &m_reloadLua) && ok;
     ok = lookUp(library, "gameclient_show_message", &m_showMessage) && ok;
-    dlclose(library);  // drops only the count NOLOAD added
+    // The handle is kept: the library stays loaded for the life of the process anyway.
     return ok;
 }
 

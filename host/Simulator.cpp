@@ -58,10 +58,10 @@ bool Simulator::start() {
     }
     m_startScript = canonical(m_options.resources + "/lua/start.lua");
     if (!m_options.runLua.empty() && m_options.runLua != "-") m_runLua = canonical(m_options.runLua);
-    // Also without --watch: F5 reloads what changed since the start.
-    m_watcher.watch(m_options.resources, {".lua", ".xml"});
-    if (m_options.watch)
+    if (m_options.watch) {
+        m_watcher.watch(m_options.resources, {".lua", ".xml"});
         hostLog('I', "watching %s for changed Lua and layout files", m_options.resources.c_str());
+    }
     return ok;
 }
 
@@ -83,7 +83,8 @@ void Simulator::beforeFrame(long long frame) {
 void Simulator::reload(bool forced) {
     if (!m_toolsFound) return;
     std::vector<std::string> changed, deleted;
-    m_watcher.poll(&changed, &deleted, !forced);
+    // Without --watch nothing is watched: F5 then reloads the layout file alone.
+    if (m_options.watch) m_watcher.poll(&changed, &deleted, !forced);
     for (const std::string& path : deleted)
         hostLog('W', "watch: %s was deleted; what it loaded stays", path.c_str());
     bool layout = forced;
