@@ -123,7 +123,7 @@ void NetProxy::log(const std::string& line) {
     if (m_logger) m_logger(line);
 }
 
-bool NetProxy::openListener(std::string* error) {
+bool NetProxy::openListener(int port, std::string* error) {
     m_listenFd = ::socket(AF_INET, SOCK_STREAM, 0);
     if (m_listenFd < 0) return *error = std::string("socket: ") + std::strerror(errno), false;
     int one = 1;
@@ -131,16 +131,18 @@ bool NetProxy::openListener(std::string* error) {
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(static_cast<uint16_t>(m_port));
+    address.sin_port = htons(static_cast<uint16_t>(port));
     if (::bind(m_listenFd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
         ::listen(m_listenFd, 8) != 0) {
-        *error = "port " + std::to_string(m_port) + ": " + std::strerror(errno);
+        *error = "port " + std::to_string(port) + ": " + std::strerror(errno);
         closeFd(&m_listenFd);
         return false;
     }
-    socklen_t length = sizeof address;
-    getsockname(m_listenFd, reinterpret_cast<sockaddr*>(&address), &length);
-    m_port = ntohs(address.sin_port);
+    if (port == 0) {
+        socklen_t length = sizeof address;
+        getsockname(m_listenFd, reinterpret_cast<sockaddr*>(&address), &length);
+        m_port = ntohs(address.sin_port);  // before the thread starts: only start() passes 0
+    }
     return true;
 }
 
@@ -156,7 +158,7 @@ bool NetProxy::start(int listenPort, const std::string& targetHost, int targetPo
     m_targetPort = targetPort;
     m_conditions = conditions;
     m_logger = std::move(logger);
-    if (!openListener(error)) return false;
+    if (!openListener(listenPort, error)) return false;
     if (pipe(m_wakePipe) != 0) {
         closeFd(&m_listenFd);
         return *error = "pipe failed", false;
@@ -239,7 +241,7 @@ void NetProxy::run() {
             log("proxy: the server is down (connections refused)");
         } else if (!m_refusing.load() && !listening) {
             std::string error;
-            listening = openListener(&error);
+            listening = openListener(m_port, &error);
             log(listening ? "proxy: the server is up again" : "proxy: cannot listen again: " + error);
         }
         Clock::time_point now = Clock::now();

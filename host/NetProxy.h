@@ -54,7 +54,7 @@ public:
 private:
     void run();
     void wake();
-    bool openListener(std::string* error);
+    bool openListener(int port, std::string* error);
     void log(const std::string& line);
 
     int m_listenFd = -1;

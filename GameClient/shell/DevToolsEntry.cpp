@@ -1,6 +1,7 @@
 // Entry points of the library for the desktop host's developer tools: packet recording and replay,
 // the Lua console, hot reload and the message line. Plain C symbols, looked up with dlsym; the host
 // calls them on its main thread between frames, where the renderer's natives run too.
+#include <algorithm>
 #include <cstring>
 #include <string>
 
