@@ -328,7 +328,6 @@ void NetProxy::run() {
         if (listening && (fds[1].revents & POLLIN)) {
             int client = ::accept(m_listenFd, nullptr, nullptr);
             if (client >= 0) {
-                ++m_accepted;
                 int server = connectTo(m_targetHost, m_targetPort);
                 if (server < 0) {
                     log("proxy: the server at " + m_targetHost + ":" + std::to_string(m_targetPort) +

@@ -48,7 +48,6 @@ public:
     void setDelay(int delayMs);
     int delay() const;
 
-    int acceptedCount() const { return m_accepted.load(); }
     int cutCount() const { return m_cuts.load(); }
 
 private:
@@ -70,6 +69,5 @@ private:
     std::atomic<bool> m_stalled{false};
     std::atomic<bool> m_refusing{false};
     std::atomic<int> m_cutRequests{0};
-    std::atomic<int> m_accepted{0};
     std::atomic<int> m_cuts{0};
 };

@@ -20,7 +20,6 @@ public:
     // Creates (truncates) `path` and writes the header; false (logged) when it cannot.
     bool Open(const std::string& path);
     void Close();
-    bool IsOpen() const { return m_file != nullptr; }
 
     void OnPacketSent(const char* packet, int len) override { __Write(false, packet, len); }
     void OnPacketDelivered(const char* packet, int len) override { __Write(true, packet, len); }

@@ -25,8 +25,7 @@ public:
     void OnFrame(CSocketManager* manager) override;
     bool IsOffline() const override { return true; }
 
-    // Incoming packets queued so far / in the recording.
-    size_t QueuedCount() const { return m_queued; }
+    // Incoming packets in the recording.
     size_t IncomingCount() const { return m_incoming.size(); }
 
 private:
