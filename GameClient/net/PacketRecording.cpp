@@ -56,7 +56,10 @@ bool parseObject(const std::string& s, std::map<std::string, Value>* out, std::s
     for (;;) {
         std::string key;
         skipSpace(s, &at);
-        if (!parseString(s, &at, &key)) return *error = "bad or unterminated key", false;
+        if (!parseString(s, &at, &key)) {
+            *error = at >= s.size() ? "line ends inside the object (truncated?)" : "bad key";
+            return false;
+        }
         skipSpace(s, &at);
         if (at >= s.size() || s[at] != ':') return *error = "no ':' after \"" + key + "\"", false;
         ++at;

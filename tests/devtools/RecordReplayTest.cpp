@@ -83,7 +83,8 @@ TEST(PacketRecordingFormat, LoadSkipsBadLinesNamingThemAndRefusesOtherFiles) {
     EXPECT_EQ(entries[0].line, 2);
     ASSERT_EQ(problems.size(), 2u);
     EXPECT_NE(problems[0].find(path + ":4: frame 2 comes after frame 3"), std::string::npos) << problems[0];
-    EXPECT_NE(problems[1].find(path + ":5: "), std::string::npos) << problems[1];
+    EXPECT_NE(problems[1].find(path + ":5: line ends inside the object (truncated?)"), std::string::npos)
+        << problems[1];
 
     const std::pair<std::string, std::string> refused[] = {
         {"{\"recording\":\"gameclient packets\",\"version\":2}\n" + good, "recording version 2"},
