@@ -6,6 +6,9 @@
 #include <cstring>
 #include <string>
 
+#include "DeviceProfile.h"
+#include "NetProxy.h"
+
 namespace {
 
 // Android's priorities by name or first letter (what the engine's log uses).
@@ -87,10 +90,59 @@ const Option kOptions[] = {
     {"--run-lua", nullptr, Takes::Path, "FILE",
      "run a Lua file inside the client after the first frame\n(a relative name not found in the current "
      "folder is "
-     "looked\nup in the resource search paths); a missing file or a\nscript error makes the exit status 1",
+     "looked\nup in the resource search paths); - reads the Lua from\nstandard input; a missing file or a "
+     "script error makes the\nexit status 1",
      [](HostOptions* o, const std::string& v, std::string*) { return o->runLua = v, true; }},
     {"--input", nullptr, Takes::Path, "FILE", "scripted input, see below",
      [](HostOptions* o, const std::string& v, std::string*) { return o->input = v, true; }},
+    {"--device", nullptr, Takes::Value, "NAME",
+     "the frame size of a phone (see Device profiles below); F2\nin a window restarts with the next one",
+     [](HostOptions* o, const std::string& v, std::string* error) {
+         const DeviceProfile* profile = DeviceProfile::find(v);
+         if (!profile) {
+             *error = "--device wants one of " + DeviceProfile::names() + ", got \"" + v + "\"";
+             return false;
+         }
+         o->device = profile->name;
+         o->width = profile->width;
+         o->height = profile->height;
+         return true;
+     }},
+    {"--watch", nullptr, Takes::Nothing, nullptr,
+     "reload changed Lua modules and the layout file while\nrunning (F5 in a window reloads at once)",
+     [](HostOptions* o, const std::string&, std::string*) { return o->watch = true; }},
+    {"--record", nullptr, Takes::Path, "FILE",
+     "write every packet sent and received to FILE (JSON lines;\nview with packetview FILE)",
+     [](HostOptions* o, const std::string& v, std::string*) { return o->record = v, true; }},
+    {"--replay", nullptr, Takes::Path, "FILE",
+     "no server: hand the recorded incoming packets of FILE to\nthe client in the frames they came in",
+     [](HostOptions* o, const std::string& v, std::string*) { return o->replay = v, true; }},
+    {"--proxy", nullptr, Takes::Value, "PORT=HOST:PORT",
+     "run the network-conditions proxy: listen on 127.0.0.1:PORT\nand forward to HOST:PORT (point the "
+     "game's server\nsetting at PORT)",
+     [](HostOptions* o, const std::string& v, std::string* error) {
+         size_t eq = v.find('='), colon = v.rfind(':');
+         long long listen = 0, target = 0;
+         if (eq == std::string::npos || colon == std::string::npos || colon < eq + 2 ||
+             !parseCount(v.substr(0, eq), &listen) || !parseCount(v.substr(colon + 1), &target) ||
+             listen > 65535 || target > 65535) {
+             *error = "--proxy wants LISTENPORT=HOST:PORT (ports 1-65535), got \"" + v + "\"";
+             return false;
+         }
+         o->proxyListen = static_cast<int>(listen);
+         o->proxyHost = v.substr(eq + 1, colon - eq - 1);
+         o->proxyPort = static_cast<int>(target);
+         return true;
+     }},
+    {"--net", nullptr, Takes::Value, "LIST",
+     "conditions of --proxy, e.g. delay=150,jitter=50,bandwidth=\n8000,cut-after=4000,cut-at=10,stall-at=5 "
+     "(ms, ms,\nbytes/s, bytes, s, s)",
+     [](HostOptions* o, const std::string& v, std::string* error) {
+         NetConditions conditions;
+         if (!NetConditions::parse(v, &conditions, error)) return false;
+         o->net = v;
+         return true;
+     }},
     {"--check-layout", nullptr, Takes::Path, "FILE",
      "check a layout file without running the client: every\nproblem of every screen is printed as "
      "FILE:LINE: "
@@ -160,7 +212,15 @@ go to the input method while a text field has the soft keyboard open, which a
 bar at the bottom of the window shows (each opening and closing is logged);
 losing and regaining the window focus sends the application to the background
 and back.
+Developer keys: F2 restarts at the next device profile, F5 reloads changed Lua
+modules and the layout file, F12 (or `) opens and closes the Lua console (a
+line and Return runs it; the result shows over the scene and on standard
+output). With --proxy: F6 cuts the connection, F7 the server stops (or goes
+on) answering, F8 cycles the delay (0, 100, 300, 1000 ms), F9 the server goes
+down (connections refused) or comes back.
 
+Device profiles (--device):
+@DEVICES@
 Input file: one event per line, "FRAME COMMAND [ARGUMENTS]"; empty lines and
 lines starting with # are ignored. FRAME counts from 1; the events of a frame
 run in file order just before that frame is drawn. Coordinates are view pixels
@@ -171,6 +231,7 @@ run in file order just before that frame is drawn. Coordinates are view pixels
   FRAME touch-cancel ID X Y    the touch is cancelled
   FRAME tap X Y                finger 0 down before FRAME, up before FRAME+1
   FRAME key back|menu          the back or menu key
+  FRAME key f5|f6|f7|f8|f9|f12 a developer key (see above; F2 only in a window)
   FRAME text TEXT              TEXT (rest of the line, UTF-8) to the input method
   FRAME return                 Return to the input method (inserts "\n")
   FRAME delete                 Backspace to the input method
@@ -232,6 +293,14 @@ bool HostOptions::parse(int argc, char** argv, HostOptions* out, std::string* er
         *error = "--fast only applies with --headless";
         return false;
     }
+    if (!out->record.empty() && !out->replay.empty()) {
+        *error = "--record and --replay cannot be used together";
+        return false;
+    }
+    if (!out->net.empty() && out->proxyPort == 0) {
+        *error = "--net needs --proxy";
+        return false;
+    }
     if (!out->gallery.empty() && out->outDir.empty()) {
         *error = "--gallery needs --out DIR";
         return false;
@@ -266,7 +335,10 @@ const char* HostOptions::usage() {
                 line = *end ? end + 1 : end;
             }
         }
-        return out + kUsageTail;
+        std::string tail = kUsageTail;
+        size_t at = tail.find("@DEVICES@");
+        if (at != std::string::npos) tail.replace(at, 9, DeviceProfile::table());
+        return out + tail;
     }();
     return text.c_str();
 }

@@ -29,6 +29,14 @@ public:
     std::string classPath;         // the Java classes
     std::vector<std::string> jvmOptions;  // extra options handed to the JVM as given
     bool help = false;
+    std::string device;   // --device: the profile's name, empty = none
+    bool watch = false;   // --watch: hot reload
+    std::string record;   // --record FILE
+    std::string replay;   // --replay FILE
+    int proxyListen = 0;  // --proxy LISTEN=HOST:PORT; proxyPort 0 = no proxy
+    std::string proxyHost;
+    int proxyPort = 0;
+    std::string net;  // --net: the proxy's conditions as given
 
     // Parses argv (argv[0] is skipped). False with a one-line reason in *error on a bad option.
     static bool parse(int argc, char** argv, HostOptions* out, std::string* error);

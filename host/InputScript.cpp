@@ -106,9 +106,14 @@ bool InputScript::parse(const std::string& text, const std::string& name, InputS
             events.push_back(event);
         } else if (command == "key") {
             takeArgs();
-            if (args.size() != 1 || (args[0] != "back" && args[0] != "menu"))
-                return fail("key wants back or menu");
-            event.kind = args[0] == "back" ? Kind::KeyBack : Kind::KeyMenu;
+            // The developer keys too, but F2: a scripted restart would run the script again.
+            static const char* const kToolKeys[] = {"f5", "f6", "f7", "f8", "f9", "f12"};
+            bool toolKey = false;
+            for (const char* name : kToolKeys) toolKey |= args.size() == 1 && args[0] == name;
+            if (args.size() != 1 || (args[0] != "back" && args[0] != "menu" && !toolKey))
+                return fail("key wants back, menu, f5, f6, f7, f8, f9 or f12");
+            event.kind = toolKey ? Kind::ToolKey : args[0] == "back" ? Kind::KeyBack : Kind::KeyMenu;
+            event.text = args[0];
             events.push_back(event);
         } else if (command == "text" || command == "screenshot") {
             // The rest of the line after one separator, verbatim (spaces included).

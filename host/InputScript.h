@@ -18,7 +18,8 @@ public:
         DeleteBackward,
         Background,
         Foreground,
-        Screenshot
+        Screenshot,
+        ToolKey  // a developer key; text: its name ("f5")
     };
 
     struct Event {

@@ -58,6 +58,7 @@ bool WindowInput::poll() {
                 break;
             case SDL_KEYDOWN:
                 if (event.key.repeat && event.key.keysym.sym != SDLK_BACKSPACE) break;
+                if (keyHook && keyHook(event.key.keysym.sym)) break;
                 switch (event.key.keysym.sym) {
                     case SDLK_ESCAPE:
                         m_java->keyDown(kKeyBack);
@@ -81,6 +82,7 @@ bool WindowInput::poll() {
                 break;
             case SDL_TEXTINPUT:
                 // Typed characters and the input method's committed text alike.
+                if (textHook && textHook(event.text.text)) break;
                 m_composing = false;
                 m_java->insertText(event.text.text);
                 break;

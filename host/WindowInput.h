@@ -6,6 +6,8 @@
 // library per process, so the host sees the library's window.
 #pragma once
 
+#include <functional>
+
 class JavaSide;
 
 class WindowInput {
@@ -16,6 +18,10 @@ public:
 
     // Handles every pending event. False once the window was closed.
     bool poll();
+
+    // The developer tools see key presses (SDL key codes) and typed text first; true = taken.
+    std::function<bool(int key)> keyHook;
+    std::function<bool(const char* text)> textHook;
 
 private:
     void toFrame(unsigned windowId, int x, int y, float* fx, float* fy) const;

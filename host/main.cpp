@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "AnimPreview.h"
 #include "Gallery.h"
@@ -23,6 +24,7 @@
 #include "HostOptions.h"
 #include "InputScript.h"
 #include "JavaSide.h"
+#include "Simulator.h"
 #include "SoftKeyboard.h"
 #include "WindowInput.h"
 
@@ -70,7 +72,8 @@ bool makeFolders(const std::string& path) {
 
 // Runs the scripted events of one frame; `after` selects the screenshots (taken after drawing).
 // False when something the user asked for failed.
-bool runEvents(JavaSide& java, const InputScript& script, size_t* next, long long frame, bool after) {
+bool runEvents(JavaSide& java, Simulator& simulator, const InputScript& script, size_t* next, long long frame,
+               bool after) {
     bool ok = true;
     const auto& events = script.events();
     for (size_t i = *next; i < events.size() && events[i].frame == frame; ++i) {
@@ -97,10 +100,14 @@ bool runEvents(JavaSide& java, const InputScript& script, size_t* next, long lon
                 java.keyDown(kKeyMenu);
                 break;
             case InputScript::Kind::Text:
-                java.insertText(e.text);
+                // While the console is open, typed text is its (as in a window).
+                if (!simulator.onText(e.text.c_str())) java.insertText(e.text);
                 break;
             case InputScript::Kind::DeleteBackward:
-                java.deleteBackward();
+                if (!simulator.onKeyName("backspace")) java.deleteBackward();
+                break;
+            case InputScript::Kind::ToolKey:
+                simulator.onKeyName(e.text);
                 break;
             case InputScript::Kind::Background:
                 java.pause();
@@ -140,6 +147,29 @@ int checkLayout(const HostOptions& options) {
     return check(options.checkLayout.c_str(), options.resources.c_str());
 }
 
+// F2: the same command line at another device profile (the process is replaced, so the client
+// starts afresh). Returns only when the restart fails.
+void restartWithDevice(int argc, char** argv, const std::string& device) {
+    std::vector<std::string> args;
+    for (int i = 0; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg == "--device" || arg == "--size") {
+            ++i;  // and its value
+            continue;
+        }
+        if (arg.rfind("--device=", 0) == 0 || arg.rfind("--size=", 0) == 0) continue;
+        args.push_back(arg);
+    }
+    args.push_back("--device");
+    args.push_back(device);
+    std::vector<char*> pointers;
+    for (std::string& arg : args) pointers.push_back(&arg[0]);
+    pointers.push_back(nullptr);
+    std::fflush(nullptr);
+    execv("/proc/self/exe", pointers.data());
+    hostLog('E', "restart at device %s failed: %s", device.c_str(), std::strerror(errno));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -163,7 +193,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     // A Lua file named relative to the current folder is meant from here, not from the resources.
-    if (!options.runLua.empty() && options.runLua[0] != '/' && access(options.runLua.c_str(), R_OK) == 0) {
+    if (!options.runLua.empty() && options.runLua != "-" && options.runLua[0] != '/' &&
+        access(options.runLua.c_str(), R_OK) == 0) {
         char* absolute = realpath(options.runLua.c_str(), nullptr);
         if (absolute) {
             options.runLua = absolute;
@@ -204,8 +235,14 @@ int main(int argc, char** argv) {
     double interval = java.animationInterval();
     if (!(interval > 0 && interval < 10)) interval = 1.0 / 60;
     const bool paced = !(options.headless && options.fast);
+    Simulator simulator(&java, options);
+    if (!simulator.start()) status = 1;
     std::unique_ptr<WindowInput> window;
-    if (!options.headless) window = std::make_unique<WindowInput>(&java, options.width, options.height);
+    if (!options.headless) {
+        window = std::make_unique<WindowInput>(&java, options.width, options.height);
+        window->keyHook = [&simulator](int key) { return simulator.onKey(key); };
+        window->textHook = [&simulator](const char* text) { return simulator.onText(text); };
+    }
     SoftKeyboard keyboard(&java, !options.headless, options.library);
 
     size_t nextEvent = 0;
@@ -220,13 +257,15 @@ int main(int argc, char** argv) {
             hostLog('I', "window closed after %lld frames", frame);
             break;
         }
+        if (simulator.wantsRestart()) break;
         ++frame;
-        runEvents(java, script, &nextEvent, frame, false);
+        simulator.beforeFrame(frame);
+        runEvents(java, simulator, script, &nextEvent, frame, false);
         if (!java.render()) {
             status = 1;
             break;
         }
-        if (!runEvents(java, script, &nextEvent, frame, true)) status = 1;
+        if (!runEvents(java, simulator, script, &nextEvent, frame, true)) status = 1;
         keyboard.afterFrame();
         if (frame == 1) {
             if (!java.isRunning()) {
@@ -234,7 +273,12 @@ int main(int argc, char** argv) {
                 status = 1;
                 break;
             }
-            if (!options.runLua.empty() && !java.runLuaFile(options.runLua)) {
+            if (options.runLua == "-") {
+                if (!simulator.runStandardInput()) {
+                    hostLog('E', "Lua from standard input failed");
+                    status = 1;
+                }
+            } else if (!options.runLua.empty() && !java.runLuaFile(options.runLua)) {
                 hostLog('E', "Lua file %s failed", options.runLua.c_str());
                 status = 1;
             }
@@ -267,5 +311,6 @@ int main(int argc, char** argv) {
         }
     }
     std::fflush(stdout);
+    if (simulator.wantsRestart()) restartWithDevice(argc, argv, simulator.restartDevice());
     return status;
 }

@@ -15,6 +15,7 @@
 #include "GameClient/net/CDataArchive.h"
 #include "GameClient/net/CNetData.h"
 #include "GameClient/net/IClientSocketSink.h"
+#include "GameClient/net/IPacketTap.h"
 #include "GameClient/sdk/CMyUC.h"
 #include "GameClient/shell/CGlobalClient.h"
 #include "engine/base/Log.h"
@@ -99,6 +100,13 @@ bool CSocketManager::Connect(const char* host, int port) {
     // A socket that has seen a connect attempt (or a connection) is not connected again: its
     // state after a failure is unspecified and after a shutdown it cannot connect. Every attempt
     // gets a fresh socket, so a reconnect works with or without a Create() before it.
+    if (m_pPacketTap && m_pPacketTap->IsOffline()) {
+        // A replay stands in for the server.
+        m_bConnected.store(1);
+        ENGINE_LOGI(kTag, "connect succese");
+        if (sink) sink->OnConnectSuccess();
+        return true;
+    }
     bool ready = m_Socket != -1 && !m_bSocketUsed;
     if (!ready) ready = __OpenSocket();
     m_bSocketUsed = true;
@@ -136,6 +144,10 @@ void CSocketManager::SendData(const char* buf, int len) {
     WORD total = static_cast<WORD>(len + 2);
     archive.writeBuffer(&total, "WORD", 2);
     archive.Write(buf, len);
+    if (m_pPacketTap) {
+        m_pPacketTap->OnPacketSent(archive.getDataBuffer(), total);
+        if (m_pPacketTap->IsOffline()) return;
+    }
     if (m_Socket.Send(archive.getDataBuffer(), total, 0) == -1) {
         ENGINE_LOGW(kTag, "CSocketManager::SendData: send failed, errno %d", ODSocket::GetError());
         engine::NotificationCenter::instance().postNotification("sendError", this);
@@ -286,6 +298,7 @@ void CSocketManager::SetClientSocketSink(IClientSocketSink* sink) {
 
 void CSocketManager::update(float dt) {
     if (!m_pClientSocketSink.load()) return;
+    if (m_pPacketTap) m_pPacketTap->OnFrame(this);
     CNetData* packet = nullptr;
     int count = 0;
     {
@@ -299,6 +312,7 @@ void CSocketManager::update(float dt) {
     }
     std::unique_ptr<CNetData, void (*)(CNetData*)> owned(packet, &CNetData::Release);
     ENGINE_LOGD(kTag, "in CSocketManager::update function");
+    if (m_pPacketTap) m_pPacketTap->OnPacketDelivered(packet->Buffer(), packet->Length());
     g_dataArchive.Init(packet->Buffer(), packet->Length());
     // Packets are at least 3 bytes and CNetData keeps a zero byte after them: bytes 2 and 3 exist.
     int iMsgMain = identifierWord(packet->Buffer());

@@ -18,6 +18,7 @@
 
 class CNetData;
 class IClientSocketSink;
+class IPacketTap;
 namespace engine {
 class Scheduler;
 }
@@ -60,6 +61,8 @@ public:
     void OnRecv(char* data, int len);
     // Number of packets waiting for delivery (any thread).
     int GetPendingPacketCount();
+    // The developer tools' packet listener (not owned; null = none). Main thread.
+    void SetPacketTap(IPacketTap* tap) { m_pPacketTap = tap; }
     // The current socket descriptor (-1 when none); main thread.
     int GetDescriptor() const { return m_Socket; }
 
@@ -99,4 +102,5 @@ private:
     unsigned m_uThreadSerial;  // number of the current receive thread, for the log
     bool m_bSocketUsed;        // a connect was attempted on m_Socket
     engine::Scheduler* m_pScheduler;
+    IPacketTap* m_pPacketTap = nullptr;
 };

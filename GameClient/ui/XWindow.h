@@ -117,6 +117,13 @@ public:
     void registerScriptTapHandler(int handler);
     void unregisterScriptTapHandler();
     int getScriptTapHandler() const { return m_nScriptTapHandler; }
+    // Hands the handler over without releasing it (a screen rebuilt in place moves it to the new
+    // widget of the same id); 0 when none.
+    int detachScriptTapHandler() {
+        int handler = m_nScriptTapHandler;
+        m_nScriptTapHandler = 0;
+        return handler;
+    }
 
     // True when a script engine existed when this window was constructed (the node's script type):
     // only such windows run their script handlers.

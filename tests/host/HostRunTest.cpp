@@ -71,6 +71,7 @@ protected:
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (!m_stdin.empty()) posix_spawn_file_actions_addopen(&actions, 0, m_stdin.c_str(), O_RDONLY, 0);
         pid_t pid = -1;
         int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
         posix_spawn_file_actions_destroy(&actions);
@@ -101,6 +102,7 @@ protected:
     }
 
     std::string m_dir;
+    std::string m_stdin;  // a file the next runs read as standard input, empty = inherited
 };
 
 std::string dataFile(const char* name) {
@@ -220,10 +222,26 @@ TEST_F(HostRun, BadCommandLinesAndInputFilesExitTwo) {
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find(input + ":2: unknown command \"fly\""), std::string::npos) << r.err;
 
+    const std::pair<std::vector<std::string>, const char*> tools[] = {
+        {{"--device", "iphone"}, "--device wants one of hd, fhd"},
+        {{"--proxy", "7001"}, "--proxy wants LISTENPORT=HOST:PORT"},
+        {{"--proxy", "7001=host:99999"}, "--proxy wants LISTENPORT=HOST:PORT"},
+        {{"--proxy", "7001=127.0.0.1:7000", "--net", "delay=fast"}, "\"delay=fast\" is not NAME=NUMBER"},
+        {{"--net", "delay=5"}, "--net needs --proxy"},
+        {{"--record", "a", "--replay", "b"}, "cannot be used together"},
+    };
+    for (const auto& t : tools) {
+        r = run(t.first);
+        EXPECT_EQ(r.status, 2) << t.second;
+        EXPECT_NE(r.err.find(t.second), std::string::npos) << r.err;
+    }
+
     r = runRaw({GAME_HOST_BINARY, "--help"});
     EXPECT_EQ(r.status, 0);
-    for (const char* option : {"--resources", "--writable", "--size", "--headless", "--fast", "--frames",
-                               "--screenshot", "--run-lua", "--input", "--log-level", "touch-begin", "tap"}) {
+    for (const char* option :
+         {"--resources", "--writable", "--size", "--headless", "--fast", "--frames", "--screenshot",
+          "--run-lua", "--input", "--log-level", "touch-begin", "tap", "--device", "--watch", "--record",
+          "--replay", "--proxy", "--net", "2340x1080"}) {
         EXPECT_NE(r.out.find(option), std::string::npos) << option;
     }
 }
@@ -291,3 +309,109 @@ TEST_F(HostRun, TheShowcaseReportsTheTappedNoticeSegmentAndItsNameFieldOpensTheK
     ASSERT_NE(opened, std::string::npos) << r.err;
     EXPECT_NE(r.err.find("soft keyboard closed", opened), std::string::npos) << r.err;
 }
+
+namespace {
+
+// The developer tools through the built host: Lua from standard input, a recording of the session,
+// a replay of a hand-made recording (delivered in the frame it names, no server), and the watcher
+// reloading a changed layout file and refusing a broken one with its line.
+TEST_F(HostRun, StandardInputLuaRecordingAndReplay) {
+    m_stdin = write("stdin.lua", "print('stdin says', 6 * 7)\n");
+    RunResult r = run({"--frames", "3", "--run-lua", "-", "--record", path("rec.jsonl")});
+    EXPECT_EQ(r.status, 0) << r.err;
+    expectCleanRun(r);
+    EXPECT_NE(r.out.find("stdin says\t42"), std::string::npos) << r.out;
+    EXPECT_EQ(readFile(path("rec.jsonl")), "{\"recording\":\"gameclient packets\",\"version\":1}\n");
+
+    m_stdin = write("fail.lua", "error('from stdin')\n");
+    r = run({"--frames", "2", "--run-lua", "-"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("stdin:1: from stdin"), std::string::npos) << r.err;
+
+    m_stdin.clear();
+    std::string recording =
+        write("replay.jsonl",
+              "{\"recording\":\"gameclient packets\",\"version\":1}\n"
+              "{\"t\":0.1,\"frame\":4,\"dir\":\"in\",\"id\":171,\"len\":4,\"hex\":\"000400ab\"}\n"
+              "{\"t\":0.2,\"frame\":5,\"dir\":\"in\",\"id\":171,\"len\":4,\"hex\":\"000400\"}\n");
+    r = run({"--frames", "8", "--replay", recording, "--log-level", "debug"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find(recording + ":3: "), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("send to lua :ab"), std::string::npos) << r.err;
+
+    r = run({"--frames", "2", "--replay",
+             write("v2.jsonl", "{\"recording\":\"gameclient packets\",\"version\":2}\n")});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("recording version 2"), std::string::npos) << r.err;
+}
+
+TEST_F(HostRun, WatchReloadsAChangedLayoutAndReportsABrokenOne) {
+    const std::string resources = path("resources");
+    std::string copy = "cp -r '" + std::string(GAME_SOURCE_DIR) + "/demo/resources' '" + resources + "'";
+    ASSERT_EQ(std::system(copy.c_str()), 0);
+    const std::string layout = resources + "/download/window.xml";
+    // The showcase builds screen 900, then the layout file is saved with a new caption.
+    m_stdin = write("change.lua", "dofile('" + resources +
+                                      "/lua/showcase.lua')\n"
+                                      "local f = io.open('" +
+                                      layout +
+                                      "')\nlocal text = f:read('*a')\nf:close()\n"
+                                      "text = text:gsub('caption=\"Taps: 0\"', 'caption=\"Reloaded\"')\n"
+                                      "f = io.open('" +
+                                      layout + "', 'w')\nf:write(text)\nf:close()\n");
+    RunResult r = run({"--resources", resources, "--frames", "100", "--watch", "--run-lua", "-"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    expectCleanRun(r);
+    EXPECT_NE(r.err.find("screen 900 rebuilt"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("layout reloaded: 2 open screen(s) rebuilt"), std::string::npos) << r.err;
+
+    m_stdin = write("break.lua", "dofile('" + resources +
+                                     "/lua/showcase.lua')\n"
+                                     "local f = io.open('" +
+                                     layout +
+                                     "', 'w')\n"
+                                     "f:write('<windows>\\n<screen id=\"900\" "
+                                     "rect=\"0,0,9,9\">\\n<blink/>\\n</screen>\\n</windows>\\n')\n"
+                                     "f:close()\n");
+    r = run({"--resources", resources, "--frames", "100", "--watch", "--run-lua", "-"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("layout not reloaded: " + layout + ":3:"), std::string::npos) << r.err;
+}
+
+}  // namespace
+
+namespace {
+
+// The console and F5 through scripted keys: lines run in the client and print their results, a
+// line that never ends is stopped and the run goes on; F5 without --watch reloads the layout.
+TEST_F(HostRun, ConsoleLinesAndF5ThroughScriptedKeys) {
+    const std::string resources = path("resources");
+    std::string copy = "cp -r '" + std::string(GAME_SOURCE_DIR) + "/demo/resources' '" + resources + "'";
+    ASSERT_EQ(std::system(copy.c_str()), 0);
+    const std::string layout = resources + "/download/window.xml";
+    m_stdin = write("change.lua", "dofile('" + resources + "/lua/showcase.lua')\n");
+    std::string input = write("keys.txt",
+                              "2 key f12\n"
+                              "3 text 6 *\n"
+                              "3 text  7\n"
+                              "3 return\n"
+                              "4 text while true do end\n"
+                              "4 return\n"
+                              "5 text error('boomx\n"
+                              "5 delete\n"
+                              "5 text ')\n"
+                              "5 return\n"
+                              "6 key f12\n"
+                              "7 key f5\n");
+    RunResult r = run({"--resources", resources, "--frames", "10", "--run-lua", "-", "--input", input});
+    EXPECT_EQ(r.status, 0) << r.err;
+    expectCleanRun(r);
+    EXPECT_NE(r.out.find("lua> 6 * 7\n42\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("lua> while true do end\nerror: console line stopped after 50000000 instructions"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("lua> error('boom')\nerror: console:1: boom"), std::string::npos) << r.out;
+    EXPECT_NE(r.err.find("layout reloaded: 2 open screen(s) rebuilt"), std::string::npos) << r.err;
+}
+
+}  // namespace

@@ -1,0 +1,15 @@
+// Hot reload of a changed Lua file: when a loaded module (an entry of package.loaded) comes from
+// that file, its entry is cleared and it is required again, so its top-level code runs once more
+// and whatever it defines or returns is replaced. The rest of the interpreter is kept: globals,
+// other modules, registered handlers and timers, the open screens. Main thread only.
+#pragma once
+
+#include <string>
+
+class CScriptReloader {
+public:
+    enum Result { kNotLoaded = 0, kReloaded = 1, kFailed = -1 };
+    // `path`: the changed file (any spelling of its path). kFailed: the module raised or did not
+    // load (logged, with FILE:LINE from Lua); package.loaded keeps the module as it was.
+    static Result ReloadLuaFile(const std::string& path, std::string* module);
+};

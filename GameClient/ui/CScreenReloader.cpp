@@ -1,0 +1,160 @@
+// Layout hot reload (see CScreenReloader.h).
+#include "GameClient/ui/CScreenReloader.h"
+
+#include <tinyxml.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <set>
+#include <vector>
+
+#include "GameClient/shell/CGlobalClient.h"
+#include "GameClient/ui/CDevOverlay.h"
+#include "GameClient/ui/CWndMgr.h"
+#include "GameClient/ui/CWndSysHelper.h"
+#include "GameClient/ui/CXmlParser.h"
+#include "GameClient/ui/LayoutChecker.h"
+#include "GameClient/ui/XDesktop.h"
+#include "GameClient/ui/XMainWnd.h"
+#include "GameClient/ui/XWindow.h"
+#include "engine/base/Log.h"
+#include "engine/base/RefPtr.h"
+#include "engine/platform/NotificationCenter.h"
+#include "engine/resources/FileUtils.h"
+#include "engine/script/ScriptSupport.h"
+
+namespace {
+
+const char* const kTag = "reload";
+
+// The checker's report for `path`, one problem per line; the number of problems.
+int checkLayout(const std::string& path, std::vector<std::string>* lines) {
+    char* buffer = nullptr;
+    size_t size = 0;
+    std::FILE* out = open_memstream(&buffer, &size);
+    if (!out) {
+        lines->push_back(path + ":0: the layout cannot be checked");
+        return 1;
+    }
+    int problems = LayoutChecker::checkFile(path.c_str(), out);
+    std::fclose(out);
+    std::string text(buffer ? buffer : "", size);
+    std::free(buffer);
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        if (end > at) lines->push_back(text.substr(at, end - at));
+        at = end + 1;
+    }
+    if (problems > 0 && lines->empty()) lines->push_back(path + ":0: the layout has problems");
+    return problems;
+}
+
+// Handlers by id path ("3/12") under `window`, taken off the widgets.
+void detachHandlers(engine::Node* node, const std::string& path, std::map<std::string, int>* out) {
+    if (auto* window = dynamic_cast<XWindow*>(node)) {
+        if (int handler = window->detachScriptTapHandler()) (*out)[path] = handler;
+    }
+    for (engine::Node* child : node->getChildren())
+        detachHandlers(child, path + "/" + std::to_string(child->getTag()), out);
+}
+
+void attachHandlers(engine::Node* node, const std::string& path, std::map<std::string, int>* handlers) {
+    if (auto* window = dynamic_cast<XWindow*>(node)) {
+        auto it = handlers->find(path);
+        if (it != handlers->end()) {
+            window->registerScriptTapHandler(it->second);
+            handlers->erase(it);
+        }
+    }
+    for (engine::Node* child : node->getChildren())
+        attachHandlers(child, path + "/" + std::to_string(child->getTag()), handlers);
+}
+
+void rebuildScriptScreen(XMainWnd* screen, TiXmlElement* element) {
+    std::set<int> ids;
+    for (TiXmlElement* child = element->FirstChildElement(); child; child = child->NextSiblingElement()) {
+        int id = 0;
+        child->QueryIntAttribute("id", &id);
+        ids.insert(id);
+    }
+    std::map<std::string, int> handlers;
+    std::vector<engine::RefPtr<engine::Node>> old;
+    for (engine::Node* child : screen->getChildren()) {
+        if (dynamic_cast<XWindow*>(child) && ids.count(child->getTag())) old.emplace_back(child);
+    }
+    for (auto& child : old) {
+        detachHandlers(child.get(), std::to_string(child->getTag()), &handlers);
+        screen->removeChild(child.get(), true);
+    }
+    g_WndSysHelper.CreateMainWndProperty(screen, element);
+    for (TiXmlElement* child = element->FirstChildElement(); child; child = child->NextSiblingElement()) {
+        engine::Node* built = g_WndSysHelper.CreateXWindow(screen, child);
+        if (built) attachHandlers(built, std::to_string(built->getTag()), &handlers);
+    }
+    // Handlers of widgets the file no longer has are released.
+    if (engine::ScriptEngineProtocol* scripts = engine::ScriptEngineManager::instance().getScriptEngine())
+        for (auto& left : handlers) scripts->removeScriptHandler(left.second);
+    engine::NotificationCenter::instance().postNotification("layout_reloaded", screen);
+}
+
+void rebuildNativeScreen(XDesktop* desktop, XMainWnd* screen, IWndMgr& manager) {
+    unsigned id = static_cast<unsigned>(screen->getTag());
+    int z = screen->getZOrder();
+    bool visible = screen->isVisible();
+    manager.CloseWnd(id);
+    XMainWnd* again = manager.CreateWnd(id);
+    if (!again) {
+        ENGINE_LOGE(kTag, "screen %u could not be made again", id);
+        return;
+    }
+    if (again->getParent() == desktop) desktop->reorderChild(again, z);
+    again->setVisible(visible);
+}
+
+}  // namespace
+
+bool CScreenReloader::ReloadLayout(std::string* message, int* rebuilt) {
+    *rebuilt = 0;
+    message->clear();
+    engine::FileUtils& files = engine::FileUtils::instance();
+    std::string path = files.fullPathForFilename(CWndMgr::kLayoutFile);
+    std::vector<std::string> problems;
+    if (checkLayout(path, &problems) > 0) {
+        for (const std::string& line : problems) ENGINE_LOGE(kTag, "%s", line.c_str());
+        *message = "layout not reloaded: " + problems.front();
+        if (problems.size() > 1)
+            *message += " (+" + std::to_string(problems.size() - 1) + " more in the log)";
+        CDevOverlay::Show(*message);
+        return false;
+    }
+    CDevOverlay::Hide();
+    XDesktop* desktop = XDesktop::GetInstance();
+    if (!desktop) return true;
+    CXmlParser parser;
+    if (!parser.LoadXmlFile(CWndMgr::kLayoutFile, TIXML_ENCODING_UTF8)) {
+        *message = "layout not reloaded: " + path + " cannot be read";
+        ENGINE_LOGE(kTag, "%s", message->c_str());
+        CDevOverlay::Show(*message);
+        return false;
+    }
+    std::vector<engine::RefPtr<XMainWnd>> screens;
+    for (engine::Node* child : desktop->getChildren())
+        if (auto* screen = dynamic_cast<XMainWnd*>(child)) screens.emplace_back(screen);
+    IWndMgr& manager = *g_GlobalClient.GetWndMgr();
+    for (auto& screen : screens) {
+        int id = screen->getTag();
+        TiXmlElement* element = parser.GetNodeByProp("id", std::to_string(id).c_str());
+        if (!element) continue;
+        if (CWndMgr::FindScreenFactory(static_cast<unsigned>(id))) {
+            rebuildNativeScreen(desktop, screen.get(), manager);
+        } else {
+            rebuildScriptScreen(screen.get(), element);
+        }
+        ++*rebuilt;
+        ENGINE_LOGI(kTag, "screen %d rebuilt from %s", id, path.c_str());
+    }
+    return true;
+}

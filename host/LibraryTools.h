@@ -1,0 +1,31 @@
+// The library's developer-tool entry points, found with dlsym in the copy of libgame.so that Java
+// loaded (never a second copy). Each call runs on the host's main thread between frames.
+#pragma once
+
+#include <string>
+
+class LibraryTools {
+public:
+    // False (logged) when the library is not loaded or lacks the entries.
+    bool find(const std::string& libraryPath);
+
+    bool record(const std::string& path);
+    bool replay(const std::string& path);
+    // One console line; true when it ran; its result or error in *output.
+    bool consoleLine(const std::string& line, std::string* output);
+    bool runLuaText(const std::string& code, const std::string& name);
+    // True when reloaded (*message: screens rebuilt), false with the message shown in the window.
+    bool reloadLayout(std::string* message);
+    // 1 reloaded, 0 no loaded module comes from `path`, -1 failed.
+    int reloadLua(const std::string& path);
+    void showMessage(const std::string& text);
+
+private:
+    int (*m_record)(const char*) = nullptr;
+    int (*m_replay)(const char*) = nullptr;
+    int (*m_consoleLine)(const char*, char*, int) = nullptr;
+    int (*m_runLuaText)(const char*, const char*) = nullptr;
+    int (*m_reloadLayout)(char*, int) = nullptr;
+    int (*m_reloadLua)(const char*) = nullptr;
+    void (*m_showMessage)(const char*) = nullptr;
+};
