@@ -208,9 +208,10 @@ void XViewBoxs::removeBox(int tag) {
 
 void XViewBoxs::updateViewSize() {
     const int n = static_cast<int>(boxes().size());
-    const int w = m_nBoxWidth, h = m_nBoxHeight, dx = m_nDistanceX, dy = m_nDistanceY;
+    // Sizes in double: scripts may set any int, and products of them overflow an int.
+    const double w = m_nBoxWidth, h = m_nBoxHeight, dx = m_nDistanceX, dy = m_nDistanceY;
     const int R = m_nRowBoxMaxNum, C = m_nColBoxMaxNum;
-    int width = 0, height = 0;
+    double width = 0, height = 0;
     if (C >= 1) {
         if (n <= C) {
             width = w;
@@ -244,7 +245,7 @@ void XViewBoxs::setBoxPositionByColNum(int m) {
         return;
     }
     const int n = static_cast<int>(boxes().size());
-    const int w = m_nBoxWidth, h = m_nBoxHeight, dx = m_nDistanceX, dy = m_nDistanceY;
+    const double w = m_nBoxWidth, h = m_nBoxHeight, dx = m_nDistanceX, dy = m_nDistanceY;
     int t = 0;
     if (n / m < C) {
         const float H = static_cast<float>(C * h + (C - 1) * dy);
