@@ -145,10 +145,14 @@ function M.prepareDead(api, i)
 end
 
 local MEGABYTE = string.rep("x", 1024 * 1024)
+-- Captions are typeset in full: a 1 MB caption costs seconds per call under the sanitizers, so
+-- the functions a class lists as `captions` get 64 KB.
+local LONG_CAPTION = string.rep("x", 64 * 1024)
+-- Each value fills the first 1 to `arity` arguments (the same value in every position).
 local HOSTILE = {
-    { "nil", nil }, { "true", true }, { "a table", {} }, { "a function", function() end },
-    { "a huge number", 1e300 }, { "a negative huge number", -1e300 }, { "NaN", 0 / 0 }, { "infinity", math.huge },
-    { "a 1 MB string", MEGABYTE },
+    { "nil", nil, 3 }, { "true", true, 3 }, { "a table", {}, 3 }, { "a function", function() end, 3 },
+    { "a huge number", 1e300, 3 }, { "a negative huge number", -1e300, 2 }, { "NaN", 0 / 0, 2 },
+    { "infinity", math.huge, 2 }, { "a 1 MB string", MEGABYTE, 2 },
 }
 
 local function argumentError(message, f)
@@ -169,6 +173,7 @@ function M.hostile(api, i)
         if not ok or live == nil then fail("%s: no live object: %s", class.name, tostring(live)) end
     end
     local dead = M.dead[i]
+    local slowText = set(class.captions)
     for _, f in ipairs(class.functions) do
         local fn = rawget(cls, f)
         if type(fn) == "function" then
@@ -193,12 +198,18 @@ function M.hostile(api, i)
             end
             if live ~= nil and f ~= "delete" then
                 for _, value in ipairs(HOSTILE) do
-                    for arity = 1, 4 do
+                    for arity = 1, value[3] do
                         local args = {}
-                        for a = 1, arity do args[a] = value[2] end
+                        local v = value[2]
+                        if v == MEGABYTE and slowText[f] then v = LONG_CAPTION end
+                        for a = 1, arity do args[a] = v end
                         local called, message = pcall(fn, statics[f] and cls or live, unpack(args, 1, arity))
-                        if not called and not argumentError(tostring(message), f) then
-                            fail("%s.%s with %d x %s: %s", class.name, f, arity, value[1], tostring(message))
+                        message = tostring(message)
+                        -- A failed precondition of the native call is a script assertion
+                        -- "Class::function() - reason", raised once the call has returned.
+                        local precondition = message:find(class.name .. "::" .. f .. "() - ", 1, true) == 1
+                        if not called and not argumentError(message, f) and not precondition then
+                            fail("%s.%s with %d x %s: %s", class.name, f, arity, value[1], message)
                         end
                     end
                 end

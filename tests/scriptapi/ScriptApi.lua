@@ -11,6 +11,7 @@
 --   variables  name = "rw" | "r"
 --   constants  name = value, kept in the class table
 --   live, dead code returning a live object / a script value whose native object is gone
+--   captions   functions that typeset their text (given 64 KB, not 1 MB, in the hostile calls)
 --   pending    the branch that brings the class, while it is not built yet
 local A = {}
 
@@ -48,7 +49,10 @@ local WM_FUNCTIONS = {
     "IsWindowOpened",
 }
 
-local function made(class) return "return " .. class .. ":new()" end
+local CAPTIONS = { "SetWindowText", "setString" }
+
+-- Made with the call form, so the collector deletes them when the test drops them.
+local function made(class) return "return " .. class .. "()" end
 local function deleted(class) return "local o = " .. class .. ":new(); o:delete(); return o" end
 
 A.classes = {
@@ -66,7 +70,7 @@ A.classes = {
           "SetBitmapDown", "SetBitmapDisable", "SetSimple", "setString", "getString", "setFontFile",
           "setFontName", "getButtonState", "setFontColor", "setFontSize", "setDefult", "setType",
           "getType", "setStringAlignment", "getStringAlignment"),
-      live = made("XButton"), dead = deleted("XButton") },
+      captions = CAPTIONS, live = made("XButton"), dead = deleted("XButton") },
     { name = "XDesktop", base = "Layer", standard = true, statics = { "Create", "GetInstance" },
       functions = list("Create", "GetInstance", "AlignItemsVertically", "AlignItemsVerticallyWithPadding",
           "AlignItemsHorizontally", "AlignItemsHorizontallyWithPadding", "AlignItemsInColumns",
@@ -99,7 +103,7 @@ A.classes = {
       functions = list("NextSiblingElement", "delete", "FirstChildElement", "LinkEndChild"),
       constants = { TINYXML_DOCUMENT = 0, TINYXML_ELEMENT = 1, TINYXML_COMMENT = 2, TINYXML_UNKNOWN = 3,
           TINYXML_TEXT = 4, TINYXML_DECLARATION = 5, TINYXML_TYPECOUNT = 6 },
-      live = "local p = CXmlParser:new(); p:Parse('<a><b/></a>', TIXML_ENCODING_UTF8); keep[#keep + 1] = p; return p:GetRootNode()",
+      live = "local p = CXmlParser(); p:Parse('<a><b/></a>', TIXML_ENCODING_UTF8); keep[#keep + 1] = p; return p:GetRootNode()",
       dead = "local p = CXmlParser:new(); p:Parse('<a><b/></a>', TIXML_ENCODING_UTF8); local n = p:GetRootNode(); p:delete(); return n" },
     { name = "TiXmlElement", base = "TiXmlNode", standard = true, functions = list("Attribute", "SetAttribute"),
       live = "return TiXmlElement:new('a')", dead = "local o = TiXmlElement:new('a'); o:delete(); return o" },
@@ -111,7 +115,7 @@ A.classes = {
       functions = list("create", "GetWindowType", "SetWindowText", "GetWindowText", "SetWindowPos", LABEL_TEXT,
           "GetContentSize", "setString", "setFontFile", "setTTFanchor", "setMaxToScale", "getLabelTTF",
           "getTexture", "setTexture"),
-      live = made("XLabel"), dead = deleted("XLabel") },
+      captions = CAPTIONS, live = made("XLabel"), dead = deleted("XLabel") },
     { name = "XLabelEx", base = "XWindow", standard = true, statics = { "create" }, pending = "i13-text",
       functions = list("create", "getFontName", "setFontName", "getFontSize", "setFontSize", "setFontColor",
           "getFontColor", "setString", "getString", "setFontFile", "setMaxWidth", "parserString",
@@ -125,7 +129,7 @@ A.classes = {
       functions = list("create", "GetWindowType", "SetWindowText", "GetWindowText", "SetWindowPos",
           LABEL_TEXT, "GetContentSize", "setString", "setFontFile", "setTTFanchor", "SetBitmapUp",
           "SetCurValue", "SetMaxValue", "GetCurValue", "GetMaxValue", "HideText"),
-      live = made("XProgressbar"), dead = deleted("XProgressbar") },
+      captions = CAPTIONS, live = made("XProgressbar"), dead = deleted("XProgressbar") },
     { name = "XGrade", base = "XWindow", standard = true, statics = { "create" },
       functions = list("create", "SetGrade", "GetGrade", "SetMaxGrade", "Renovate", "Remove"),
       live = made("XGrade"), dead = deleted("XGrade") },
@@ -226,9 +230,9 @@ A.classes = {
           "setAcceptEncoding", "setTimeout", "start", "cancel", "getState", "getResponseStatusCode",
           "getResponseString", "getResponseDataLua", "getResponseDataLength", "saveResponseData",
           "getErrorCode", "getErrorMessage"),
-      live = "return HTTPRequest:createWithUrlLua(function() end, 'http://127.0.0.1:9/')",
+      live = "return HTTPRequest:createWithUrlLua(function() end, 'http://127.0.0.1:9/', kHTTPRequestMethodGET)",
       -- Autoreleased: the runner drains the pool after making it.
-      dead = "return HTTPRequest:createWithUrlLua(function() end, 'http://127.0.0.1:9/')" },
+      dead = "return HTTPRequest:createWithUrlLua(function() end, 'http://127.0.0.1:9/', kHTTPRequestMethodGET)" },
     { name = "CMyTalkingData", base = false, standard = "nodelete", pending = "i17-sdk",
       functions = list("setAccount", "setAccountName", "setAccountType", "setLevel", "setGender", "setAge",
           "setGameServer", "onChargeRequest", "onChargeSuccess", "onReward", "onPurchase", "onUse",
