@@ -3,8 +3,11 @@
 //  * a bound member function taking and returning an integer (CDataArchive:SeekTo) against a
 //    lua_CFunction that reads the object and the integer and pushes the result;
 //  * pushing a typed engine object (Node:getParent, tracked for safe lifetime) against a
-//    lua_CFunction that pushes the same pointer with tolua++'s plain push.
-// The peers make the same argument checks as the binding (types, no extra argument, a live self);
+//    lua_CFunction that pushes the same pointer with tolua++'s plain push;
+//  * a call taking a string and returning one (TiXmlElement:Attribute) against a lua_CFunction
+//    reading the element and the name and pushing the attribute's value.
+// The checked peers make the same argument checks as the binding (types, no extra argument, a live
+// self, text that is not nil, saturated numbers: the support header's macros apply to them too);
 // the unchecked peers stay as a second line so that the checks' own cost shows.
 // Each iteration runs one Lua loop of kCallsPerLoop calls; items/s is calls per second.
 #include <benchmark/benchmark.h>
@@ -16,6 +19,8 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/scene/Node.h"
 #include "engine/script/LuaEngine.h"
+#include "engine/script/ToluaSupport.h"
+#include "tinyxml.h"
 #include "tolua++.h"
 
 namespace {
@@ -61,6 +66,26 @@ int getParentByHand(lua_State* L) {
     return 1;
 }
 
+int attributeChecked(lua_State* L) {
+    tolua_Error err;
+    if (!tolua_isusertype(L, 1, "TiXmlElement", 0, &err) || !tolua_isstring(L, 2, 0, &err) ||
+        !tolua_isnoobj(L, 3, &err)) {
+        tolua_error(L, "#ferror in function 'attributeChecked'.", &err);
+        return 0;
+    }
+    auto* element = static_cast<TiXmlElement*>(tolua_tousertype(L, 1, nullptr));
+    if (!element) return luaL_error(L, "invalid 'self' in function 'attributeChecked'");
+    tolua_pushstring(L, element->Attribute(tolua_tostring(L, 2, nullptr)));
+    return 1;
+}
+
+int attributeByHand(lua_State* L) {
+    auto* element = static_cast<TiXmlElement*>(tolua_tousertype(L, 1, nullptr));
+    if (!element) return luaL_error(L, "attributeByHand: no element");
+    lua_pushstring(L, element->Attribute(lua_tostring(L, 2)));
+    return 1;
+}
+
 // One interpreter with the engine's and the client's bindings and both kinds of function.
 struct BenchState {
     BenchState() {
@@ -76,15 +101,21 @@ struct BenchState {
         addMethod("Node", "getParentByHand", getParentByHand);
         addMethod("CDataArchive", "seekToChecked", seekToChecked);
         addMethod("Node", "getParentChecked", getParentChecked);
+        addMethod("TiXmlElement", "attributeChecked", attributeChecked);
+        addMethod("TiXmlElement", "attributeByHand", attributeByHand);
         lua->pushObject(child, "Node");
         lua_setglobal(L, "child");
         lua->executeString("archive = CDataArchive(16)");
+        lua->executeString("element = TiXmlElement('item') element:SetAttribute('id', 'a-name')");
         loop("archiveBound", "archive:SeekTo(i % 8)");
         loop("archiveByHand", "archive:seekToByHand(i % 8)");
         loop("pushBound", "child:getParent()");
         loop("pushByHand", "child:getParentByHand()");
         loop("archiveChecked", "archive:seekToChecked(i % 8)");
         loop("pushChecked", "child:getParentChecked()");
+        loop("stringBound", "element:Attribute('id')");
+        loop("stringChecked", "element:attributeChecked('id')");
+        loop("stringByHand", "element:attributeByHand('id')");
     }
     ~BenchState() {
         child->release();
@@ -152,12 +183,25 @@ void BM_PushObjectChecked(benchmark::State& st) {
     runLoops(st, "pushChecked");
 }
 
+void BM_StringArgBound(benchmark::State& st) {
+    runLoops(st, "stringBound");
+}
+void BM_StringArgChecked(benchmark::State& st) {
+    runLoops(st, "stringChecked");
+}
+void BM_StringArgHandWritten(benchmark::State& st) {
+    runLoops(st, "stringByHand");
+}
+
 BENCHMARK(BM_IntMemberBound);
 BENCHMARK(BM_IntMemberChecked);
 BENCHMARK(BM_IntMemberHandWritten);
 BENCHMARK(BM_PushObjectBound);
 BENCHMARK(BM_PushObjectChecked);
 BENCHMARK(BM_PushObjectHandWritten);
+BENCHMARK(BM_StringArgBound);
+BENCHMARK(BM_StringArgChecked);
+BENCHMARK(BM_StringArgHandWritten);
 
 }  // namespace
 

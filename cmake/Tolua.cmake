@@ -38,3 +38,23 @@ function(game_tolua_package out_var name pkg)
         VERBATIM)
     set(${out_var} ${${out_var}} ${out} PARENT_SCOPE)
 endfunction()
+
+# game_script_api_doc(<target> <package_name> <pkg_file> <output.md> [DEPENDS files...])
+# Writes the script API reference of a package (cmake/ScriptApiDoc.lua) at build time.
+set(GAME_SCRIPT_API_DOC ${CMAKE_CURRENT_LIST_DIR}/ScriptApiDoc.lua)
+function(game_script_api_doc target name pkg md)
+    cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
+    get_filename_component(pkg_abs ${pkg} ABSOLUTE)
+    get_filename_component(pkg_dir ${pkg_abs} DIRECTORY)
+    get_filename_component(md_dir ${md} DIRECTORY)
+    add_custom_command(OUTPUT ${md}
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${md_dir}
+        COMMAND ${CMAKE_COMMAND} -E env SCRIPT_API_DOC=${md}
+            ${TOLUA_EXECUTABLE} -L ${GAME_SCRIPT_API_DOC} -n ${name} -o ${md}.cpp ${pkg_abs}
+        COMMAND ${CMAKE_COMMAND} -E remove ${md}.cpp
+        WORKING_DIRECTORY ${pkg_dir}
+        DEPENDS ${pkg_abs} ${ARG_DEPENDS} ${GAME_SCRIPT_API_DOC}
+        COMMENT "script API reference ${md}"
+        VERBATIM)
+    add_custom_target(${target} ALL DEPENDS ${md})
+endfunction()

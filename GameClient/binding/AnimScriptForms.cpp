@@ -11,7 +11,10 @@ namespace anim_binding {
 
 engine::Sprite* getSpriteByPath(CAnimateParser* self, lua_State* L, int tableIndex) {
     if (!lua_istable(L, tableIndex)) {
-        engine::ScriptCallState::raiseLater("getSpriteByPath: expects an array of path components");
+        const std::string message =
+            std::string("error in function 'getSpriteByPath'.\n     argument #2 is '") +
+            luaL_typename(L, tableIndex) + "'; expects an array of path components.";
+        engine::ScriptCallState::raiseLater(message.c_str());
         return nullptr;
     }
     const int count = static_cast<int>(lua_objlen(L, tableIndex));
@@ -24,7 +27,8 @@ engine::Sprite* getSpriteByPath(CAnimateParser* self, lua_State* L, int tableInd
         if (text) path.emplace_back(text, len);
         lua_pop(L, 1);
         if (!text) {
-            engine::ScriptCallState::raiseLater("getSpriteByPath: path components must be strings");
+            engine::ScriptCallState::raiseLater(
+                "error in function 'getSpriteByPath'.\n     argument #2: path components must be strings.");
             return nullptr;
         }
     }

@@ -2,6 +2,8 @@
 // handler (a C closure holding the table) that the view owns.
 #include "GameClient/binding/ContainerScriptForms.h"
 
+#include <string>
+
 #include "GameClient/containers/XPage.h"
 #include "GameClient/containers/XSuperScrollView.h"
 #include "engine/base/Assert.h"
@@ -58,7 +60,12 @@ void setAny(View* self, lua_State* L, int index, const char* delegateType, const
         self->setDelegate(static_cast<Delegate*>(tolua_tousertype(L, index, nullptr)));
         return;
     }
-    if (!setScriptForm(self, L, index)) engine::scriptAssert(message, __FILE__, __func__, __LINE__);
+    if (!setScriptForm(self, L, index)) {
+        // The binding's own argument-error text, as for a failed generated check.
+        const std::string text = std::string("error in function 'setDelegate'.\n     argument #2 is '") +
+                                 luaL_typename(L, index) + "'; " + message + ".";
+        engine::scriptAssert(text.c_str(), __FILE__, __func__, __LINE__);
+    }
 }
 
 template <typename View>
@@ -75,12 +82,12 @@ int getAny(View* self, lua_State* L, const char* delegateType) {
 void setDelegate(XSuperScrollView* self, lua_State* L, int delegate) {
     setAny<XSuperScrollView, XSuperScrollViewDelegate>(
         self, L, delegate, "XSuperScrollViewDelegate",
-        "XSuperScrollView::setDelegate - a table, an XSuperScrollViewDelegate or nil expected");
+        "a table, an XSuperScrollViewDelegate or nil expected");
 }
 
 void setDelegate(XPage* self, lua_State* L, int delegate) {
     setAny<XPage, XPageDelegate>(self, L, delegate, "XPageDelegate",
-                                 "XPage::setDelegate - a table, an XPageDelegate or nil expected");
+                                 "a table, an XPageDelegate or nil expected");
 }
 
 int getDelegate(XSuperScrollView* self, lua_State* L) {

@@ -10,6 +10,7 @@
 
 #include "GameClient/net/CDataArchive.h"
 #include "GameClient/net/CSocketManager.h"
+#include "GameClient/net/PacketCut.h"
 #include "engine/base/Log.h"
 #include "engine/base/ScriptObjects.h"
 #include "engine/script/ToluaSupport.h"
@@ -27,6 +28,17 @@ std::vector<char> textBytes(lua_State* L, const char* text, int len) {
     std::vector<char> out(len > 0 ? static_cast<size_t>(len) : 0, 0);
     if (bytes && !out.empty()) std::memcpy(out.data(), bytes, std::min(have, out.size()));
     return out;
+}
+
+// Counts reach far past the script's text only by mistake (a saturated huge number): zeros past the
+// text may complete one largest packet, no more, so that no count allocates or feeds gigabytes.
+bool refusedPadding(lua_State* L, const char* text, int len, const char* what) {
+    size_t have = 0;
+    if (L && lua_tolstring(L, 2, &have) == nullptr) have = 0;
+    if (!L && text) have = std::strlen(text);
+    if (len < 0 || static_cast<size_t>(len) <= have + kLargestPacket) return false;
+    ENGINE_LOGW(kTag, "%s: refused a count of %d bytes for %zu given", what, len, have);
+    return true;
 }
 
 // Feeds `len` bytes to the socket manager's stream: the text's own, then zeros, in pieces (the
@@ -74,7 +86,9 @@ void OnRecv(CSocketManager* self, lua_State* L, const char* data, int len) {
     size_t have = 0;
     const char* bytes = L ? lua_tolstring(L, 2, &have) : data;
     if (!L && data) have = std::strlen(data);
-    feedPadded(self, bytes, bytes ? have : 0, len);
+    if (!bytes) have = 0;
+    if (refusedPadding(L, data, len, "OnRecv")) return;
+    feedPadded(self, bytes, have, len);
 }
 
 void Init(CDataArchive* self, lua_State* L, const char* text, int len) {
@@ -82,12 +96,14 @@ void Init(CDataArchive* self, lua_State* L, const char* text, int len) {
         self->Init(nullptr, len);  // refused and logged by the archive
         return;
     }
+    if (refusedPadding(L, text, len, "Init")) return;
     std::vector<char> bytes = textBytes(L, text, len);
     self->Init(bytes.data(), len);
 }
 
 BOOL Write(CDataArchive* self, lua_State* L, const char* text, int len) {
     if (len < 0) return self->Write(nullptr, len);
+    if (refusedPadding(L, text, len, "Write")) return FALSE;
     std::vector<char> bytes = textBytes(L, text, len);
     return self->Write(bytes.data(), len);
 }
@@ -130,6 +146,7 @@ void writeString(CDataArchive* self, lua_State* L, const char* text, int len) {
         self->writeString(nullptr, len);
         return;
     }
+    if (refusedPadding(L, text, len, "writeString")) return;
     std::vector<char> bytes = textBytes(L, text, len);
     self->writeString(bytes.data(), len);
 }

@@ -208,9 +208,10 @@ void XViewBoxs::removeBox(int tag) {
 
 void XViewBoxs::updateViewSize() {
     const int n = static_cast<int>(boxes().size());
-    const int w = m_nBoxWidth, h = m_nBoxHeight, dx = m_nDistanceX, dy = m_nDistanceY;
+    // Sizes in double: scripts may set any int, and products of them overflow an int.
+    const double w = m_nBoxWidth, h = m_nBoxHeight, dx = m_nDistanceX, dy = m_nDistanceY;
     const int R = m_nRowBoxMaxNum, C = m_nColBoxMaxNum;
-    int width = 0, height = 0;
+    double width = 0, height = 0;
     if (C >= 1) {
         if (n <= C) {
             width = w;
@@ -244,17 +245,23 @@ void XViewBoxs::setBoxPositionByColNum(int m) {
         return;
     }
     const int n = static_cast<int>(boxes().size());
-    const int w = m_nBoxWidth, h = m_nBoxHeight, dx = m_nDistanceX, dy = m_nDistanceY;
+    const double w = m_nBoxWidth, h = m_nBoxHeight, dx = m_nDistanceX, dy = m_nDistanceY;
     int t = 0;
     if (n / m < C) {
         const float H = static_cast<float>(C * h + (C - 1) * dy);
-        for (int i = 0; i <= n / m; ++i)
-            for (int j = 0; j < m; ++j)
-                if (XBox* child = __BoxWithTag(t)) {
-                    child->setPosition(static_cast<float>(j * (dx + w)),
-                                       truncated(H - static_cast<float>(i * (h + dy) + h)));
-                    ++t;
+        // Placing stops at the first tag without a box: no later one can be found (huge counts
+        // from scripts would otherwise spin through empty cells).
+        for (int i = 0; i <= n / m && t < n; ++i)
+            for (int j = 0; j < m && t < n; ++j) {
+                XBox* child = __BoxWithTag(t);
+                if (!child) {
+                    t = n;
+                    break;
                 }
+                child->setPosition(static_cast<float>(j * (dx + w)),
+                                   truncated(H - static_cast<float>(i * (h + dy) + h)));
+                ++t;
+            }
         setContentSize(engine::Size(static_cast<float>(m * w + (m - 1) * dx), H));
         return;
     }
@@ -262,15 +269,20 @@ void XViewBoxs::setBoxPositionByColNum(int m) {
     if (K < m) return;
     const int P = ceilDiv(K, m);
     const float H = getContentSize().height;
-    for (int p = 0; p < P; ++p)
-        for (int r = 0; r < C; ++r)
-            for (int c = 0; c < m; ++c)
-                if (XBox* child = __BoxWithTag(t)) {
-                    child->setPosition(static_cast<float>((p * m + c) * (dx + w)),
-                                       truncated(H - static_cast<float>(r * (h + dy) + h)));
-                    ++t;
+    for (int p = 0; p < P && t < n; ++p)
+        for (int r = 0; r < C && t < n; ++r)
+            for (int c = 0; c < m && t < n; ++c) {
+                XBox* child = __BoxWithTag(t);
+                if (!child) {
+                    t = n;
+                    break;
                 }
-    setContentSize(engine::Size(static_cast<float>(P * m * w + (P * m - 1) * dx), H));
+                child->setPosition(static_cast<float>((static_cast<double>(p) * m + c) * (dx + w)),
+                                   truncated(H - static_cast<float>(r * (h + dy) + h)));
+                ++t;
+            }
+    const double columns = static_cast<double>(P) * m;
+    setContentSize(engine::Size(static_cast<float>(columns * w + (columns - 1) * dx), H));
 }
 
 XBox* XViewBoxs::getBox(const engine::Point& point) {

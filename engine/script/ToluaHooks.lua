@@ -125,3 +125,23 @@ function pre_register_hook(package)
     end
     output("    true);\n")
 end
+
+-- Error texts name a function or variable by its script name (after '@' in a .pkg file), the
+-- name the script called, not by its C++ one.
+local current_item
+for _, kind in ipairs({ classFunction, classVariable }) do
+    local base_supcode = kind.supcode
+    -- (No vararg expressions: tolua++'s loader refuses them.)
+    kind.supcode = function(self, a, b, c)
+        current_item = self
+        base_supcode(self, a, b, c)
+        current_item = nil
+    end
+end
+function output_error_hook(format, name)
+    local item = current_item
+    if item and name == item.name and item.lname and not string.find(item.lname, "^%.") then
+        name = item.lname
+    end
+    return string.format(format, name)
+end

@@ -146,6 +146,34 @@ const char* scriptTypeNameOf(const Ref* object) {
     return nullptr;
 }
 
+void forgetDeletedSelf(lua_State* L, const void* object) {
+    if (!object || !lua_isuserdata(L, 1) || lua_islightuserdata(L, 1)) return;
+    void** value = static_cast<void**>(lua_touserdata(L, 1));
+    if (*value != object) return;
+    *value = nullptr;
+    // Drop the address from the value tables (a later object at the same address gets a value of
+    // its own) and from the collector's (it must not be deleted a second time).
+    auto drop = [L, object](int table) {
+        if (!lua_istable(L, table)) return;
+        lua_pushlightuserdata(L, const_cast<void*>(object));
+        lua_pushnil(L);
+        lua_rawset(L, table < 0 ? table - 2 : table);
+    };
+    int top = lua_gettop(L);
+    if (lua_getmetatable(L, 1)) {
+        lua_pushstring(L, "tolua_ubox");
+        lua_rawget(L, -2);
+        drop(-1);
+    }
+    lua_settop(L, top);
+    for (const char* name : {"tolua_ubox", "tolua_gc"}) {
+        lua_pushstring(L, name);
+        lua_rawget(L, LUA_REGISTRYINDEX);
+        drop(-1);
+        lua_settop(L, top);
+    }
+}
+
 void releaseScriptOwnedRef(Ref* object) {
     if (AutoreleasePool::instance().contains(object)) {
         ENGINE_LOGW(kTag, "delete: object %u is owned by the autorelease pool; not released",

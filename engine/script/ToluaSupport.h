@@ -96,13 +96,17 @@ const char* scriptTypeNameOf(const Ref* object);
 // scene graph may still hold them), refused with a log line when the object's only reference
 // belongs to the autorelease pool; plain delete for everything else.
 void releaseScriptOwnedRef(Ref* object);
+// Turns the script value at stack index 1 into a null object when it holds `object` (the self of
+// a generated delete or collector), so that a script keeping it gets "invalid 'self'" afterwards.
+void forgetDeletedSelf(lua_State* L, const void* object);
 template <typename T>
-void scriptDelete(T* object) {
+void scriptDelete(lua_State* L, T* object) {
     if (refuseUnownedDelete(object)) return;
     if constexpr (std::is_base_of_v<Ref, T>) {
         if (object) releaseScriptOwnedRef(object);
     } else {
         forgetScriptObject(object);
+        forgetDeletedSelf(L, object);
         delete object;
     }
 }
@@ -111,7 +115,7 @@ void scriptDelete(T* object) {
 
 // Generated destructors and collectors go through scriptDelete.
 #undef Mtolua_delete
-#define Mtolua_delete(EXP) ::engine::scriptDelete(EXP)
+#define Mtolua_delete(EXP) ::engine::scriptDelete(tolua_S, EXP)
 // Text checks refuse nil; number conversions saturate (see above). tolua_iscppstring is
 // tolua_isstring in tolua++.h, so both end here.
 #define tolua_isstring(L, lo, def, err) ::engine::toluaIsText(L, lo, def, err)

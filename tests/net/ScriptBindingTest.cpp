@@ -175,6 +175,10 @@ TEST_F(ScriptBindingTest, OnRecvPadsTheChunkWithZeros) {
     ASSERT_TRUE(
         lua.run("tolua.cast(g_GlobalClient:GetSocketManager(), 'CSocketManager'):OnRecv('\\0\\6', -3)"));
     EXPECT_TRUE(log.contains("OnRecv: refused a count of -3 bytes"));
+    // A count far past the text (a saturated huge number) is refused, not fed as gigabytes of zeros.
+    ASSERT_TRUE(
+        lua.run("tolua.cast(g_GlobalClient:GetSocketManager(), 'CSocketManager'):OnRecv('\\0\\6', 1e300)"));
+    EXPECT_TRUE(log.contains("OnRecv: refused a count of 2147483647 bytes for 2 given"));
     EXPECT_EQ(manager().GetPendingPacketCount(), 0);
 }
 
