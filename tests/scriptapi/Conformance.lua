@@ -1,8 +1,8 @@
 -- Walks the listed script API (ScriptApi.lua) against the interpreter the client's binding built,
--- and makes hostile calls to every listed function. Each check adds a line to `failures`; classes
--- that are listed but not built yet add a line to `skipped`. The runner (ScriptApiTest.cpp) drains
--- the autorelease pool between the steps, so that objects made to die in `prepareDead` are gone.
-local M = { failures = {}, skipped = {}, dead = {}, keep = {} }
+-- and makes hostile calls to every listed function. Each check adds a line to `failures`. The runner
+-- (ScriptApiTest.cpp) drains the autorelease pool between the steps, so that objects made to die in
+-- `prepareDead` are gone.
+local M = { failures = {}, dead = {}, keep = {} }
 keep = M.keep -- live objects some `live` chunks must keep (the parser owning a node)
 
 local registry = debug.getregistry()
@@ -63,9 +63,7 @@ function M.checkNames(api, sources)
     for _, class in ipairs(api.classes) do
         local name = class.name
         local cls = rawget(_G, name)
-        if cls == nil and class.pending then
-            M.skipped[#M.skipped + 1] = name .. " (not yet built: comes with " .. class.pending .. ")"
-        elseif type(cls) ~= "table" then
+        if type(cls) ~= "table" then
             fail("%s: no class table", name)
         else
             -- Base: the metatable parent is the base's class table (or tolua's common class).
@@ -121,9 +119,7 @@ function M.checkNames(api, sources)
     end
     for global, type_name in pairs(api.globals) do
         local value = _G[global]
-        if value == nil and api.pendingGlobals[global] then
-            M.skipped[#M.skipped + 1] = global .. " (not yet built: comes with " .. api.pendingGlobals[global] .. ")"
-        elseif tolua.type(value) ~= type_name then
+        if tolua.type(value) ~= type_name then
             fail("%s is a %s, not a %s", global, tolua.type(value), type_name)
         end
     end

@@ -12,7 +12,6 @@
 --   constants  name = value, kept in the class table
 --   live, dead code returning a live object / a script value whose native object is gone
 --   captions   functions that typeset their text (given 64 KB, not 1 MB, in the hostile calls)
---   pending    the branch that brings the class, while it is not built yet
 local A = {}
 
 local WINDOW_TOUCH = { "OnTouchBegan", "OnTouchMove", "OnTouchEnded", "OnTouchCancelled" }
@@ -116,10 +115,11 @@ A.classes = {
           "GetContentSize", "setString", "setFontFile", "setTTFanchor", "setMaxToScale", "getLabelTTF",
           "getTexture", "setTexture"),
       captions = CAPTIONS, live = made("XLabel"), dead = deleted("XLabel") },
-    { name = "XLabelEx", base = "XWindow", standard = true, statics = { "create" }, pending = "i13-text",
+    { name = "XLabelEx", base = "XWindow", standard = true, statics = { "create" },
       functions = list("create", "getFontName", "setFontName", "getFontSize", "setFontSize", "setFontColor",
           "getFontColor", "setString", "getString", "setFontFile", "setMaxWidth", "parserString",
           "parserString2", "setRowSpace", "getProperty", "setFixedFontSize"),
+      captions = { "setString", "parserString", "parserString2" },
       live = made("XLabelEx"), dead = deleted("XLabelEx") },
     { name = "XStaticBitmap", base = "XWindow", standard = true, statics = { "create" },
       functions = list("create", "GetWindowType", "OnActivate", "setImage", "setAnchorPoint", "getSprite",
@@ -180,17 +180,17 @@ A.classes = {
           loginIp = "rw", resDir = "rw", loginPort = "rw", dwServerPort = "rw", dwReConnectTimes = "rw",
           dwReConnectInterval = "rw", dwDesktopWidth = "rw", dwDesktopHeight = "rw" },
       live = "return g_GlobalClient:getParameter()" },
-    { name = "UCWorld", base = "Layer", standard = true, statics = { "scene" }, pending = "i17-sdk",
+    { name = "UCWorld", base = "Layer", standard = true, statics = { "scene" },
       functions = list("scene", "menuSdkInit", "menuSdkLogin", "exitSDK", "destoryFloat", "showFloatButton",
           "pay", "loginOut", "initSDK", "login", "logout", "doPay", "getSessionId", "createFloatButton",
           "destroyFloatButton", "notifyZone", "destroy", "getDefinedInfo", "setDefinedInfo",
           "enforceUpadte", "quit", "openWeb"),
       live = made("UCWorld"), dead = deleted("UCWorld") },
 
-    { name = "Selection", base = false, standard = false, functions = {}, pending = "i13-text",
+    { name = "Selection", base = false, standard = false, functions = {},
       variables = { iStartIndex = "rw", iEndIndex = "rw" },
-      live = "return XEdit:new():GetSelection()" },
-    { name = "XEdit", base = "XWindow", standard = true, statics = { "create" }, pending = "i13-text",
+      live = "keep.selectionOwner = XEdit(); return keep.selectionOwner:GetSelection()" },
+    { name = "XEdit", base = "XWindow", standard = true, statics = { "create" },
       functions = list("create", "GetWindowType", "SetWindowText", "GetWindowText", "SetWindowPos",
           "IsTransparent", "OnActivate", WINDOW_TOUCH, "SetPassword", "IsPassword", "SetReadOnly",
           "IsReadOnly", "SetDigitOnly", "IsDigitOnly", "SetDrawBeam", "IsDrawBeam", "SetMultiLine",
@@ -198,8 +198,9 @@ A.classes = {
           "GetMaxLen", "SetMargin", "GetMargin", "SetPasswordChar", "GetPasswordChar", "GetSelection",
           "SetSelection", "ClearSelection", "DeleteSelectedText", "IsValidSelection", LABEL_TEXT,
           "hidePassword", "getString", "setString", "getContentWidth", "onClickTrackNode",
-          "attachWithIME", "detachWithIME", "insertText", "deleteBackward", "draw"),
-      live = made("XEdit"), dead = deleted("XEdit") },
+          "onTextFieldAttachWithIME", "onTextFieldDetachWithIME", "onTextFieldInsertText",
+          "onTextFieldDeleteBackward", "onDraw"),
+      captions = CAPTIONS, live = made("XEdit"), dead = deleted("XEdit") },
     { name = "XSuperScrollView", base = "XWindow", standard = true, statics = { "create", "viewWithViewSize" },
       functions = list("create", VIEW_COMMON, "setScrollValue", WINDOW_TOUCH, "FindWindowByID",
           "scrollWithSpeed", "nextCell", "backCell", "isInViewSize", "gotoTop", "gotoBottom", VIEW_HOOKS),
@@ -233,7 +234,7 @@ A.classes = {
       live = "return HTTPRequest:createWithUrlLua(function() end, 'http://127.0.0.1:9/', kHTTPRequestMethodGET)",
       -- Autoreleased: the runner drains the pool after making it.
       dead = "return HTTPRequest:createWithUrlLua(function() end, 'http://127.0.0.1:9/', kHTTPRequestMethodGET)" },
-    { name = "CMyTalkingData", base = false, standard = "nodelete", pending = "i17-sdk",
+    { name = "CMyTalkingData", base = false, standard = "nodelete",
       functions = list("setAccount", "setAccountName", "setAccountType", "setLevel", "setGender", "setAge",
           "setGameServer", "onChargeRequest", "onChargeSuccess", "onReward", "onPurchase", "onUse",
           "onBegin", "onCompleted", "onFailed", "onEvent"),
@@ -253,7 +254,6 @@ A.scalars = { "BOOL", "DWORD", "UINT", "WPARAM", "LPARAM" }
 
 A.globals = { g_GlobalClient = "CGlobalClient", g_WndSysHelper = "CWndSysHelper", g_dataArchive = "CDataArchive",
     g_myTalkingData = "CMyTalkingData" }
-A.pendingGlobals = { g_myTalkingData = "i17-sdk" }
 
 A.constants = {
     XWT_ENABLED = 1, XWT_MODAL = 2, XWT_MASK = 4, XWT_MOVABLE = 8, XWT_ACTIVE = 16,

@@ -33,28 +33,21 @@ protected:
         lua.reset();
         DirectorFixture::TearDown();
     }
-    // Fails the test with every line the conformance script gathered; prints the skipped ones.
+    // Fails the test with every line the conformance script gathered.
     void report() {
         lua_State* L = lua->state();
-        for (const char* field : {"failures", "skipped"}) {
-            lua_getglobal(L, "conformance");
-            lua_getfield(L, -1, field);
-            for (int i = 1;; ++i) {
-                lua_rawgeti(L, -1, i);
-                if (lua_isnil(L, -1)) {
-                    lua_pop(L, 1);
-                    break;
-                }
-                std::string line = lua_tostring(L, -1);
+        lua_getglobal(L, "conformance");
+        lua_getfield(L, -1, "failures");
+        for (int i = 1;; ++i) {
+            lua_rawgeti(L, -1, i);
+            if (lua_isnil(L, -1)) {
                 lua_pop(L, 1);
-                if (std::string(field) == "failures") {
-                    ADD_FAILURE() << line;
-                } else {
-                    std::printf("SKIPPED: %s\n", line.c_str());
-                }
+                break;
             }
-            lua_pop(L, 2);
+            ADD_FAILURE() << lua_tostring(L, -1);
+            lua_pop(L, 1);
         }
+        lua_pop(L, 2);
     }
     int classCount() { return static_cast<int>(lua->number("#api.classes")); }
 
