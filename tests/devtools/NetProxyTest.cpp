@@ -148,7 +148,8 @@ TEST_F(ProxyReconnectTest, ACutAfterSomeBytesThenTheReconnectTimerGetsThroughOnc
     // 6 bytes pass, the next packet crosses the limit: the proxy cuts there.
     ASSERT_TRUE(server.send(concat({packet(0x0103, {1, 0}), packet(0x0103, {2, 0, 0, 0})})));
     ASSERT_TRUE(pollUntil([] { return !manager().IsConnect(); }));
-    EXPECT_EQ(proxy.cutCount(), 1);
+    // The client may see the close before the proxy's thread has counted the cut.
+    ASSERT_TRUE(pollUntil([&] { return proxy.cutCount() == 1; }));
     stepFrame();
     stepFrame();
     ASSERT_EQ(first.seen.size(), 1u);  // the whole first packet, nothing of the cut one
