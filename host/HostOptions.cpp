@@ -155,8 +155,11 @@ Options:
 
 const char* const kUsageTail = R"(
 Window controls: the mouse is one finger, Escape is the back key, F1 the menu
-key; typed text, Backspace and Return go to the input method; losing and
-regaining the window focus sends the application to the background and back.
+key; typed text (also from the system's input method), Backspace and Return
+go to the input method while a text field has the soft keyboard open, which a
+bar at the bottom of the window shows (each opening and closing is logged);
+losing and regaining the window focus sends the application to the background
+and back.
 
 Input file: one event per line, "FRAME COMMAND [ARGUMENTS]"; empty lines and
 lines starting with # are ignored. FRAME counts from 1; the events of a frame

@@ -266,3 +266,10 @@ bool JavaSide::isRunning() {
     return callStatic(m_desktop, "nativeIsRunning", "()Z", "boolean", nullptr, &result) &&
            result.z == JNI_TRUE;
 }
+
+bool JavaSide::isKeyboardOpen() {
+    jvalue result;
+    result.z = JNI_FALSE;
+    return callStatic(m_renderer, "isKeyboardOpen", "()Z", "boolean", nullptr, &result) &&
+           result.z == JNI_TRUE;
+}

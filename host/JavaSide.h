@@ -42,6 +42,8 @@ public:
     bool saveScreenshot(const std::string& path);
     double animationInterval();
     bool isRunning();
+    // Whether the library last asked for the soft keyboard to be open (GameRenderer.isKeyboardOpen).
+    bool isKeyboardOpen();
 
 private:
     bool callStatic(jclass cls, const char* name, const char* signature, const char* returnKind, jvalue* args,

@@ -11,9 +11,7 @@ const int kKeyMenu = 82;  // Android KEYCODE_MENU
 }  // namespace
 
 WindowInput::WindowInput(JavaSide* java, int frameWidth, int frameHeight)
-    : m_java(java), m_frameWidth(frameWidth), m_frameHeight(frameHeight) {
-    SDL_StartTextInput();
-}
+    : m_java(java), m_frameWidth(frameWidth), m_frameHeight(frameHeight) {}
 
 void WindowInput::toFrame(unsigned windowId, int x, int y, float* fx, float* fy) const {
     *fx = static_cast<float>(x);
@@ -68,17 +66,22 @@ bool WindowInput::poll() {
                         m_java->keyDown(kKeyMenu);
                         break;
                     case SDLK_BACKSPACE:
-                        m_java->deleteBackward();
+                        if (!m_composing) m_java->deleteBackward();
                         break;
                     case SDLK_RETURN:
                     case SDLK_KP_ENTER:
-                        m_java->insertText("\n");
+                        if (!m_composing) m_java->insertText("\n");
                         break;
                     default:
                         break;
                 }
                 break;
+            case SDL_TEXTEDITING:
+                m_composing = event.edit.text[0] != '\0';
+                break;
             case SDL_TEXTINPUT:
+                // Typed characters and the input method's committed text alike.
+                m_composing = false;
                 m_java->insertText(event.text.text);
                 break;
             case SDL_WINDOWEVENT:

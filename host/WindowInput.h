@@ -1,7 +1,9 @@
 // Windowed runs: turns the SDL events of the library's window into what a phone would send the
 // renderer. The mouse is one finger (id 0), Escape the back key, F1 the menu key; typed text,
 // Backspace and Return go to the input method; focus loss and gain are background and
-// foreground. SDL is one shared library per process, so the host sees the library's window.
+// foreground. Text comes from SDL text input, i.e. through the system's input method (so Chinese
+// can be typed); SoftKeyboard runs text input while the keyboard is open. SDL is one shared
+// library per process, so the host sees the library's window.
 #pragma once
 
 class JavaSide;
@@ -24,4 +26,6 @@ private:
     bool m_fingerDown = false;
     float m_lastX = 0, m_lastY = 0;  // the finger's last position, for a cancel
     bool m_background = false;
+    // True while the system's input method is composing: Backspace and Return are its keys then.
+    bool m_composing = false;
 };

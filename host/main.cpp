@@ -23,6 +23,7 @@
 #include "HostOptions.h"
 #include "InputScript.h"
 #include "JavaSide.h"
+#include "SoftKeyboard.h"
 #include "WindowInput.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -202,6 +203,7 @@ int main(int argc, char** argv) {
     const bool paced = !(options.headless && options.fast);
     std::unique_ptr<WindowInput> window;
     if (!options.headless) window = std::make_unique<WindowInput>(&java, options.width, options.height);
+    SoftKeyboard keyboard(&java, !options.headless, options.library);
 
     size_t nextEvent = 0;
     auto start = std::chrono::steady_clock::now();
@@ -222,6 +224,7 @@ int main(int argc, char** argv) {
             break;
         }
         if (!runEvents(java, script, &nextEvent, frame, true)) status = 1;
+        keyboard.afterFrame();
         if (frame == 1) {
             if (!java.isRunning()) {
                 hostLog('E', "no scene is running after the first frame: the launch failed");

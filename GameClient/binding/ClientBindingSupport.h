@@ -35,3 +35,9 @@ using engine::Sprite;
 #include "engine/input/Event.h"
 #include "engine/input/Touch.h"
 #include "engine/scene/Sprite.h"
+
+// text
+#include "GameClient/ui/Selection.h"
+#include "GameClient/ui/XEdit.h"
+#include "GameClient/ui/XLabelEx.h"
+#include "engine/scene/TextFieldTTF.h"

@@ -5,6 +5,8 @@
 
 #include <cstring>
 
+#include "GameClient/ui/TextWidgetBuilders.h"
+
 namespace {
 
 using T = LayoutValueType;
@@ -154,8 +156,8 @@ const LayoutAttributeSpec kNone[] = {{"", T::Text, 0, nullptr}};
 const LayoutElementSpec kElements[] = {
     {"button", LAYOUT_ATTRIBUTES(kButton), true, false, buildButtonElement},
     {"label", LAYOUT_ATTRIBUTES(kLabel), true, false, buildLabelElement},
-    {"labelex", LAYOUT_ATTRIBUTES(kLabelEx), true, false, nullptr},
-    {"edit", LAYOUT_ATTRIBUTES(kEdit), true, false, nullptr},
+    {"labelex", LAYOUT_ATTRIBUTES(kLabelEx), true, false, buildLabelExElement},
+    {"edit", LAYOUT_ATTRIBUTES(kEdit), true, false, buildEditElement},
     {"staticbitmap", LAYOUT_ATTRIBUTES(kStaticBitmap), true, false, buildStaticBitmapElement},
     {"colorlabel", LAYOUT_ATTRIBUTES(kColorLabel), true, false, buildColorLabelElement},
     {"animate", LAYOUT_ATTRIBUTES(kAnimate), false, false, buildAnimateElement},

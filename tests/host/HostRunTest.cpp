@@ -251,3 +251,43 @@ TEST_F(HostRun, CheckLayoutPrintsEveryProblemAndExitsNonZeroOnlyWhenThereIsOne) 
 }
 
 }  // namespace
+
+TEST_F(HostRun, ScriptedTextTypesIntoAnEditBoxAndTheKeyboardIsLogged) {
+    std::string input = write("typing.txt",
+                              "3 text 你好\n"
+                              "4 text abc\n"
+                              "5 delete\n"
+                              "6 text 一二三四五\n"  // two more than the box's 8 characters
+                              "7 return\n");
+    RunResult r = run({"--frames", "9", "--input", input, "--run-lua", dataFile("edit_typing.lua")});
+    EXPECT_EQ(r.status, 0) << r.err;
+    expectCleanRun(r);
+    EXPECT_NE(r.out.find("edit text []\n"
+                         "edit text [你好]\n"
+                         "edit text [你好abc]\n"
+                         "edit text [你好ab]\n"
+                         "edit text [你好ab一二三四]\n"),
+              std::string::npos)
+        << r.out << r.err;
+    const size_t opened = r.err.find("soft keyboard opened");
+    ASSERT_NE(opened, std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("soft keyboard closed", opened), std::string::npos) << r.err;
+}
+
+TEST_F(HostRun, TheShowcaseReportsTheTappedNoticeSegmentAndItsNameFieldOpensTheKeyboard) {
+    // At 1280x720 view pixels are design points (y down): the notice's "details" segment is on its
+    // second line around (760, 171); the name field at (330, 465).
+    std::string input = write("showcase.txt",
+                              "2 tap 760 171\n"
+                              "4 tap 330 465\n"
+                              "6 text 玩家one\n"
+                              "7 return\n");
+    RunResult r = run({"--size", "1280x720", "--frames", "9", "--input", input, "--run-lua",
+                       std::string(GAME_SOURCE_DIR) + "/demo/resources/lua/showcase.lua"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    expectCleanRun(r);
+    EXPECT_NE(r.out.find("showcase: notice segment notice:details\n"), std::string::npos) << r.out << r.err;
+    const size_t opened = r.err.find("soft keyboard opened");
+    ASSERT_NE(opened, std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("soft keyboard closed", opened), std::string::npos) << r.err;
+}

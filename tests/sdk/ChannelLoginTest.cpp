@@ -429,9 +429,10 @@ protected:
         failed();
         std::string result = "(failed)";
         jclass urlClass = e->FindClass("java/net/URL");
-        jstring spec = e->NewStringUTF((std::string("file:") + testing_paths::javaClasses() + "/").c_str());
+        jstring classesUrl =
+            e->NewStringUTF((std::string("file:") + testing_paths::javaClasses() + "/").c_str());
         jobject url =
-            e->NewObject(urlClass, e->GetMethodID(urlClass, "<init>", "(Ljava/lang/String;)V"), spec);
+            e->NewObject(urlClass, e->GetMethodID(urlClass, "<init>", "(Ljava/lang/String;)V"), classesUrl);
         if (!failed()) {
             jobjectArray urls = e->NewObjectArray(1, urlClass, url);
             jclass loaderClass = e->FindClass("java/net/URLClassLoader");

@@ -76,7 +76,7 @@ protected:
 TEST_F(GalleryTest, ScreensMatchTheirReferences) {
     const ScreenGallery::Result result = run(1280, 720);
     ASSERT_TRUE(result.ok());
-    ASSERT_EQ(result.written, (std::vector<std::string>{"1", "2", "3", "4"}));
+    ASSERT_EQ(result.written, (std::vector<std::string>{"1", "2", "3", "4", "5"}));
     for (const std::string& id : result.written) {
         Picture actual((out / (id + ".png")).string());
         Picture reference(widgetDataPath("gallery/" + id + ".png"));
@@ -90,7 +90,7 @@ TEST_F(GalleryTest, ScreensMatchTheirReferences) {
     std::ifstream index(out / "index.html");
     std::stringstream html;
     html << index.rdbuf();
-    for (const char* id : {"1", "2", "3", "4"})
+    for (const char* id : {"1", "2", "3", "4", "5"})
         EXPECT_NE(html.str().find(std::string("<img src=\"") + id + ".png\""), std::string::npos) << id;
 }
 

@@ -96,3 +96,21 @@ do
     end
     print("showcase: list " .. list:getContentSize().height .. " high, " .. pages:getMaxPage() .. " pages")
 end
+
+-- Text widgets: the name and password fields come from the layout; the notice is rich text whose
+-- segments carry properties, and a tap on one reports it.
+local notice = tolua.cast(screen:FindWindowByID(22), "XLabelEx")
+if notice then
+    notice:parserString('<notice>'
+        .. '<text value="公告 Notice: " size="24" color="255,220,120"/>'
+        .. '<text value="the server restarts at 03:00, " color="255,255,255"/>'
+        .. '<text value="详情 details" color="120,200,255" pr="notice:details"/>'
+        .. '<text value=" · " color="255,255,255"/>'
+        .. '<text value="反馈 feedback" color="120,255,160" pr="notice:feedback"/>'
+        .. '</notice>')
+    screen:registerScriptTouchHandler(function(event, x, y)
+        if event ~= "ended" then return end
+        local property = notice:getProperty(x, y)
+        if property ~= "" then print("showcase: notice segment " .. property) end
+    end)
+end

@@ -8,6 +8,16 @@
 
 namespace engine {
 
+namespace {
+SdlWindowRenderer::Overlay s_overlay = nullptr;
+void* s_overlayUser = nullptr;
+}  // namespace
+
+void SdlWindowRenderer::setOverlay(Overlay draw, void* user) {
+    s_overlay = draw;
+    s_overlayUser = user;
+}
+
 std::unique_ptr<SdlWindowRenderer> SdlWindowRenderer::create(int width, int height, const char* title) {
     if (width <= 0 || height <= 0) {
         ENGINE_LOGE("render", "window size %dx%d refused", width, height);
@@ -75,7 +85,15 @@ int SdlWindowRenderer::getFrameHeight() const {
 void SdlWindowRenderer::endFrame() {
     SdlRenderer::endFrame();
     if (!sdlRenderer()) return;
+    if (s_overlay) s_overlay(sdlRenderer(), getFrameWidth(), getFrameHeight(), s_overlayUser);
     SDL_RenderPresent(sdlRenderer());
 }
 
 }  // namespace engine
+
+// For the desktop host, which loads the library through Java and sees none of its C++ symbols: the
+// overlay setter as a plain C symbol, looked up with dlsym.
+extern "C" __attribute__((visibility("default"))) void engine_set_window_overlay(
+    void (*draw)(SDL_Renderer* renderer, int width, int height, void* user), void* user) {
+    engine::SdlWindowRenderer::setOverlay(draw, user);
+}

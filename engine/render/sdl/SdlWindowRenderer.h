@@ -4,6 +4,7 @@
 
 #include "engine/render/sdl/SdlRenderer.h"
 
+struct SDL_Renderer;
 struct SDL_Window;
 
 namespace engine {
@@ -19,6 +20,12 @@ public:
     int getFrameHeight() const override;
     void endFrame() override;
     SDL_Window* window() const { return m_window; }
+
+    // Drawn into every window frame after the scene and before the frame is shown, with the frame
+    // size in pixels: the desktop host's own overlays (its soft-keyboard bar). One per process;
+    // null removes it. Main thread only.
+    using Overlay = void (*)(SDL_Renderer* renderer, int width, int height, void* user);
+    static void setOverlay(Overlay draw, void* user);
 
 private:
     SdlWindowRenderer(SDL_Renderer* renderer, SDL_Window* window);
