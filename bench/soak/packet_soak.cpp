@@ -1,6 +1,6 @@
 // Packet soak: packets (10^6 in the long mode) from a loopback server through the live connection,
 // one delivered per frame to a script observer that checks every one arrived, in order, with its
-// fields intact. The server keeps the backlog at a few thousand packets, well inside the byte limit.
+// fields intact. The server keeps at most two thousand packets in flight, well inside the backlog limit.
 // The resident set must not grow once warmed up; LeakSanitizer (sanitizer build) checks the exit.
 #include <algorithm>
 #include <cstdio>
@@ -68,9 +68,11 @@ int main(int argc, char** argv) {
         long sent = 0;
         long frames = 0;
         long lost = 0;
-        while (lua.number("seen") < mode.cycles) {
+        // Paced by what the script has seen, not by the queue: bytes still in the kernel's buffers
+        // are not queued yet, and a few megabytes of them would pass the backlog limit at once.
+        for (long seen = 0; seen < mode.cycles; seen = static_cast<long>(lua.number("seen"))) {
             if (frames == report.warmUpCycles()) report.afterWarmUp();
-            if (sent < mode.cycles && manager.GetPendingPacketCount() < 2 * kChunk) {
+            if (sent < mode.cycles && sent - seen < 2 * kChunk) {
                 const int count = static_cast<int>(std::min<long>(kChunk, mode.cycles - sent));
                 if (!server.send(numbered(sent, count))) break;
                 sent += count;

@@ -20,6 +20,7 @@
 #include <fstream>
 #include <random>
 #include <sstream>
+#include <thread>
 
 namespace updatetest {
 
@@ -100,6 +101,10 @@ HttplibServer::HttplibServer(const std::function<void(httplib::Server&, HttplibS
     setup(*m_server, *this);
     m_port = m_server->bind_to_any_port("127.0.0.1");
     m_thread = std::thread([this] { m_server->listen_after_bind(); });
+    // stop() does nothing to a server that is not listening yet, and the thread would then
+    // accept for ever: a destruction right after the start (a loaded machine) must find it up.
+    for (int i = 0; i < 5000 && !m_server->is_running(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 HttplibServer::~HttplibServer() {
