@@ -24,8 +24,8 @@ int main(int argc, char** argv) {
     NginxServer nginx;
     nginx.setSlowRate("32k");
     const std::string small(2048, 's');
-    if (!nginx.writeFile("small.bin", small) || !nginx.writeFile("big.bin", std::string(65536, 'b')) ||
-        !nginx.start()) {
+    const std::string big(65536, 'b');
+    if (!nginx.writeFile("small.bin", small) || !nginx.writeFile("big.bin", big) || !nginx.start()) {
         std::fprintf(stderr, "http_soak: nginx: %s\n", nginx.error().c_str());
         return 1;
     }
@@ -35,17 +35,18 @@ int main(int argc, char** argv) {
     {
         LuaRunner lua;
         if (!lua.run("FAST = '" + nginx.url("small.bin") + "'; SLOW = '" + nginx.url("slow/big.bin") +
-                     "'; SIZE = " + std::to_string(small.size()) + R"(
-            done, failed, bad, live = 0, 0, 0, {}
+                     "'; SIZE = " + std::to_string(small.size()) + "; BIG = " + std::to_string(big.size()) +
+                     R"(
+            done, failed, bad, live, cancelled = 0, 0, 0, {}, {}
             function startBatch(first, count)
                 for i = first, first + count - 1 do
                     local kind = i % 10
                     local r = HTTPRequest:createWithUrlLua(function(event)
                         local req = event.request
-                        if event.name == 'completed' and kind ~= 0 and req:getResponseStatusCode() == 200 and
-                            (kind == 1 or req:getResponseDataLength() == SIZE) then
+                        if event.name == 'completed' and not cancelled[i] and req:getResponseStatusCode() == 200 and
+                            req:getResponseDataLength() == (kind <= 1 and BIG or SIZE) then
                             done = done + 1
-                        elseif event.name == 'failed' and kind == 0 then
+                        elseif event.name == 'failed' and cancelled[i] then
                             failed = failed + 1
                         else
                             bad = bad + 1
@@ -60,7 +61,11 @@ int main(int argc, char** argv) {
             function interfere(first, count)
                 for i = first, first + count - 1 do
                     local kind = i % 10
-                    if kind == 0 and live[i] then live[i]:cancel() end
+                    -- One that finished already (a slow machine) cannot be cancelled.
+                    if kind == 0 and live[i] then
+                        live[i]:cancel()
+                        cancelled[i] = live[i]:getState() == kHTTPRequestStateCancelled
+                    end
                     if kind == 1 then live[i] = nil end
                 end
                 collectgarbage()
