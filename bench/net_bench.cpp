@@ -73,6 +73,8 @@ void BM_ReceiveThreadCutsAndQueues(benchmark::State& state) {
         state.PauseTiming();
         auto manager = std::make_unique<CSocketManager>();
         manager->SetClientSocketSink(&g_ClientSocketSink);
+        // Nothing is delivered while the stream arrives: the whole of it must fit the backlog.
+        manager->SetBacklogLimit(2 * static_cast<int64_t>(bytes.size()) + (1 << 20));
         state.ResumeTiming();
         std::thread server([&] {
             int peer = accept(listener, nullptr, nullptr);

@@ -8,6 +8,8 @@
 #include <sys/socket.h>
 
 #include <algorithm>
+#include <chrono>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -27,6 +29,9 @@
 namespace {
 const char* const kTag = "net";
 
+// What one queued packet holds beside its bytes: its record, its list entry and its arrival time.
+const int64_t kPacketBookkeeping = sizeof(CNetData) + sizeof(CNetData*) + sizeof(int64_t);
+
 inline int identifierWord(const char* p) {
     return static_cast<int16_t>(static_cast<unsigned char>(p[2]) << 8 | static_cast<unsigned char>(p[3]));
 }
@@ -38,6 +43,10 @@ CSocketManager::CSocketManager()
       m_iRecvLeavedLen(0),
       m_pClientSocketSink(nullptr),
       m_bConnected(0),
+      m_iBacklogBytes(0),
+      m_iBacklogLimit(kDefaultBacklogLimit),
+      m_iLastBacklogLog(INT64_MIN),
+      m_pfnNow(nullptr),
       m_iRecvBufSize(0),
       m_iRecvSock(-1),
       m_uThreadSerial(0),
@@ -54,6 +63,7 @@ CSocketManager::~CSocketManager() {
     std::lock_guard<std::mutex> lock(m_mutex);
     for (CNetData* packet : m_listNetData) CNetData::Release(packet);
     m_listNetData.clear();
+    m_listArrival.clear();
     delete[] m_pRecvBuf;
 }
 
@@ -247,7 +257,11 @@ void CSocketManager::__ReceiveLoop(int fd, unsigned serial) {
             // One allocation for every packet of the read.
             CNetData::Batch batch(static_cast<int>(cuts.size()), bytes);
             for (const Accepted& cut : cuts) queued.push_back(batch.Add(buf + cut.offset, cut.length));
-            __Enqueue(&queued);
+            // Past the backlog limit the connection is broken: reading on would only grow it.
+            if (!__Enqueue(&queued, bytes)) {
+                ENGINE_LOGE(kTag, "CSocketManager: backlog limit passed, closing the connection as broken");
+                break;
+            }
         }
         cuts.clear();
         if (offset > 0) {
@@ -262,7 +276,7 @@ bool CSocketManager::__ProcFullPackage(const char* buf, unsigned short len) {
     if (!__CheckPacket(buf, len)) return false;
     if (m_pClientSocketSink.load()) {
         std::vector<CNetData*> one(1, CNetData::Create(buf, len));
-        __Enqueue(&one);
+        return __Enqueue(&one, len);
     }
     return true;
 }
@@ -279,12 +293,61 @@ bool CSocketManager::__CheckPacket(const char* buf, int len) {
     return true;
 }
 
-void CSocketManager::__Enqueue(std::vector<CNetData*>* batch) {
-    if (batch->empty()) return;
-    // One lock per read, not per packet.
-    std::lock_guard<std::mutex> lock(m_mutex);
-    for (CNetData* packet : *batch) m_listNetData.push_front(packet);
+bool CSocketManager::__Enqueue(std::vector<CNetData*>* batch, int bytes) {
+    if (batch->empty()) return true;
+    const int64_t cost = bytes + static_cast<int64_t>(batch->size()) * kPacketBookkeeping;
+    const int64_t now = __Now();
+    int waiting = 0;
+    int64_t held = 0;
+    double oldest = 0;
+    {
+        // One lock per read, not per packet.
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_iBacklogBytes + cost <= m_iBacklogLimit.load()) {
+            for (CNetData* packet : *batch) {
+                m_listNetData.push_front(packet);
+                m_listArrival.push_front(now);
+            }
+            m_iBacklogBytes += cost;
+            batch->clear();
+            return true;
+        }
+        waiting = static_cast<int>(m_listNetData.size());
+        held = m_iBacklogBytes;
+        if (!m_listArrival.empty()) oldest = (now - m_listArrival.back()) / 1000.0;
+    }
+    ENGINE_LOGE(
+        kTag,
+        "CSocketManager: the backlog of %d packets (%lld bytes, the oldest %.1f s old) would pass its "
+        "limit of %lld bytes: %d packets (%d bytes) not queued",
+        waiting, static_cast<long long>(held), oldest, static_cast<long long>(m_iBacklogLimit.load()),
+        static_cast<int>(batch->size()), bytes);
+    for (CNetData* packet : *batch) CNetData::Release(packet);
     batch->clear();
+    return false;
+}
+
+int64_t CSocketManager::__Now() const {
+    if (int64_t(*now)() = m_pfnNow.load()) return now();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+int64_t CSocketManager::GetBacklogBytes() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_iBacklogBytes;
+}
+
+void CSocketManager::SetBacklogLimit(int64_t bytes) {
+    if (bytes <= 0) {
+        bytes = kDefaultBacklogLimit;
+    } else if (bytes < kMinimumBacklogLimit) {
+        ENGINE_LOGW(kTag, "CSocketManager: backlog limit %lld raised to %lld bytes",
+                    static_cast<long long>(bytes), static_cast<long long>(kMinimumBacklogLimit));
+        bytes = kMinimumBacklogLimit;
+    }
+    m_iBacklogLimit.store(bytes);
 }
 
 int CSocketManager::GetPendingPacketCount() {
@@ -301,16 +364,31 @@ void CSocketManager::update(float dt) {
     if (m_pPacketTap) m_pPacketTap->OnFrame(this);
     CNetData* packet = nullptr;
     int count = 0;
+    int64_t arrival = 0;
+    int64_t held = 0;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         if (m_listNetData.empty()) return;
         count = static_cast<int>(m_listNetData.size());
+        held = m_iBacklogBytes;
         // Taken off the list before delivery, so a handler that steps the hand-over again gets
         // the next packet, never this one twice.
         packet = m_listNetData.back();
         m_listNetData.pop_back();
+        arrival = m_listArrival.back();
+        m_listArrival.pop_back();
+        m_iBacklogBytes -= packet->Length() + kPacketBookkeeping;
     }
     std::unique_ptr<CNetData, void (*)(CNetData*)> owned(packet, &CNetData::Release);
+    if (count >= kBacklogLogDepth) {
+        const int64_t now = __Now();
+        if (m_iLastBacklogLog == INT64_MIN || now - m_iLastBacklogLog >= kBacklogLogIntervalMs) {
+            m_iLastBacklogLog = now;
+            ENGINE_LOGW(kTag,
+                        "CSocketManager: backlog of %d packets (%lld bytes), the oldest received %.1f s ago",
+                        count, static_cast<long long>(held), (now - arrival) / 1000.0);
+        }
+    }
     ENGINE_LOGD(kTag, "in CSocketManager::update function");
     if (m_pPacketTap) m_pPacketTap->OnPacketDelivered(packet->Buffer(), packet->Length());
     g_dataArchive.Init(packet->Buffer(), packet->Length());

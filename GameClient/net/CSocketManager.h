@@ -6,6 +6,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <deque>
 #include <mutex>
 #include <string>
@@ -29,6 +30,15 @@ public:
     static const int kSendArchiveSize = 5120;
     // Size of the receive thread's packet buffer.
     static const int kRecvBufferSize = 64004;
+    // Default limit of the bytes the queue of received packets may hold (see SetBacklogLimit):
+    // far above any burst the game sends, and at one delivery a frame already minutes of backlog.
+    static constexpr int64_t kDefaultBacklogLimit = 8 * 1024 * 1024;
+    // Smallest limit: a few packets of the largest size always fit.
+    static constexpr int64_t kMinimumBacklogLimit = 4 * kRecvBufferSize;
+    // A queue this deep (one second of deliveries) counts as a backlog and is logged...
+    static constexpr int kBacklogLogDepth = 60;
+    // ...at most once in this many milliseconds.
+    static constexpr int64_t kBacklogLogIntervalMs = 10000;
 
     CSocketManager();
     // Removes the per-frame schedule, stops a running receive thread (shutting its socket down
@@ -63,6 +73,15 @@ public:
     int GetPendingPacketCount();
     // The developer tools' packet listener (not owned; null = none). Main thread.
     void SetPacketTap(IPacketTap* tap) { m_pPacketTap = tap; }
+    // Bytes the waiting packets hold: their lengths plus the bookkeeping of each (any thread).
+    int64_t GetBacklogBytes();
+    // The limit of GetBacklogBytes(): a read that would pass it closes the connection as broken
+    // (logged; the packets queued before stay and are delivered). Values at or below 0 give the
+    // default, values below the minimum the minimum. Set from "recvBacklogBytes" in config.xml.
+    void SetBacklogLimit(int64_t bytes);
+    int64_t GetBacklogLimit() const { return m_iBacklogLimit.load(); }
+    // Test hook: the clock (milliseconds) that dates arrivals; null restores the steady clock.
+    void SetClockForTests(int64_t (*now)()) { m_pfnNow.store(now); }
     // The current socket descriptor (-1 when none); main thread.
     int GetDescriptor() const { return m_Socket; }
 
@@ -75,8 +94,11 @@ private:
     void __ReceiveLoop(int fd, unsigned serial);
     // Checks one complete packet like __ProcFullPackage (logging a refusal).
     static bool __CheckPacket(const char* buf, int len);
-    // Moves `batch` (oldest first) to the shared list under one lock, the newest to the front.
-    void __Enqueue(std::vector<CNetData*>* batch);
+    // Moves `batch` (oldest first, `bytes` packet bytes in all) to the shared list under one
+    // lock, the newest to the front. When the list would pass the backlog limit nothing is moved,
+    // the batch is freed and the result is false (logged).
+    bool __Enqueue(std::vector<CNetData*>* batch, int bytes);
+    int64_t __Now() const;
     // Grows the reassembly buffer to hold `bytes` (plus a zero byte), keeping what it holds.
     void __ReservePending(int bytes);
     // Retires the current socket (shut down, receive thread joined, descriptor closed) and opens
@@ -95,6 +117,11 @@ private:
     std::atomic<int32_t> m_bConnected;
     std::mutex m_mutex;
     std::deque<CNetData*> m_listNetData;  // newest at the front; freed with CNetData::Release
+    std::deque<int64_t> m_listArrival;    // arrival time of each packet, in the same order
+    int64_t m_iBacklogBytes;              // what m_listNetData holds (under m_mutex)
+    std::atomic<int64_t> m_iBacklogLimit;
+    int64_t m_iLastBacklogLog;  // when the backlog was last logged (main thread)
+    std::atomic<int64_t (*)()> m_pfnNow;
     std::string m_strMsgName;
 
     int32_t m_iRecvBufSize;    // allocated bytes of m_pRecvBuf

@@ -155,3 +155,20 @@ TEST_F(ConfigTest, CreateWiresTheSinkAndLoadsBothHolders) {
     g_GameParameter.GetParameter() = savedGame;
     engine::Director::instance().resetForTests();
 }
+
+TEST_F(ConfigTest, BacklogLimitComesFromConfigWithTheDefaultWhenAbsentOrBad) {
+    CSocketManager& manager = g_GlobalClient.m_SocketManager;
+    const struct {
+        const char* file;
+        int64_t limit;
+    } cases[] = {{"<c><recvBacklogBytes>1048576</recvBacklogBytes></c>", 1048576},
+                 {"<c/>", CSocketManager::kDefaultBacklogLimit},
+                 {"<c><recvBacklogBytes>-1</recvBacklogBytes></c>", CSocketManager::kDefaultBacklogLimit},
+                 {"<c><recvBacklogBytes>12</recvBacklogBytes></c>", CSocketManager::kMinimumBacklogLimit}};
+    for (const auto& c : cases) {
+        write("config.xml", c.file);
+        g_GlobalClient.LoadParameter();
+        EXPECT_EQ(manager.GetBacklogLimit(), c.limit) << c.file;
+    }
+    manager.SetBacklogLimit(0);
+}
