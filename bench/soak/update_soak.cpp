@@ -93,6 +93,12 @@ int main(int argc, char** argv) {
         storage = work / ("storage" + std::to_string(series++) + "/");
         ::mkdir(storage.c_str(), 0755);
     };
+    auto check = [&] {
+        ++completed;
+        for (const updatetest::ZipEntry& e : entries)
+            if (updatetest::readFile(storage + e.name) != e.data) ++failures;
+        if (AssetsManager::isUnpackIncomplete(storage)) ++failures;
+    };
     freshStorage();
     while (kills < mode.cycles) {
         if (kills == report.warmUpCycles()) report.afterWarmUp();
@@ -106,12 +112,14 @@ int main(int argc, char** argv) {
             if (failedRuns > 10 * mode.cycles) break;
             continue;
         }
-        ++completed;
-        for (const updatetest::ZipEntry& e : entries)
-            if (updatetest::readFile(storage + e.name) != e.data) ++failures;
-        if (AssetsManager::isUnpackIncomplete(storage)) ++failures;
+        check();
         freshStorage();
     }
+    // The last series resumed to its end: on a slow machine every run of it may have been killed.
+    if (runChild(storage, -1, &killed) == 0)
+        check();
+    else
+        ++failures;
     return report.finish(
         mode, failures + (completed == 0 ? 1 : 0),
         std::to_string(kills) + " runs killed, " + std::to_string(completed) + " completed and checked, " +
