@@ -9,18 +9,22 @@ scene:removeAllChildrenWithCleanup(true)
 local desktop = XDesktop:Create()
 scene:addChild(desktop)
 
+-- The layout file is read once; each screen is built from its element through the builder.
 local parser = CXmlParser:new()
 assert(parser:LoadXmlFile("download/window.xml", TIXML_ENCODING_UTF8), "no layout file")
-local element = parser:GetNodeByProp("id", "900")
-local screen = XMainWnd:create()
-desktop:addChild(screen)
-g_WndSysHelper:CreateMainWndProperty(screen, element)
-local child = element:FirstChildElement()
-while child do
-    g_WndSysHelper:CreateXWindow(screen, child)
-    child = child:NextSiblingElement()
+local function buildScreen(id)
+    local element = assert(parser:GetNodeByProp("id", tostring(id)), "no screen " .. id)
+    local built = XMainWnd:create()
+    desktop:addChild(built)
+    g_WndSysHelper:CreateMainWndProperty(built, element)
+    local child = element:FirstChildElement()
+    while child do
+        g_WndSysHelper:CreateXWindow(built, child)
+        child = child:NextSiblingElement()
+    end
+    return built
 end
-parser:delete()
+local screen = buildScreen(900)
 
 local play = tolua.cast(screen:FindWindowByID(2), "XButton")
 local reset = tolua.cast(screen:FindWindowByID(3), "XButton")
@@ -67,18 +71,7 @@ print("showcase: screen " .. screen:getTag() .. " with " .. screen:getChildrenCo
 -- Screen 901: the scrolling containers beside the showcase. Taps on the list's buttons and on the
 -- boxes of the grid at its end are printed, with the page the page view shows.
 do
-    local layout = CXmlParser:new()
-    assert(layout:LoadXmlFile("download/window.xml", TIXML_ENCODING_UTF8), "no layout file")
-    local element = layout:GetNodeByProp("id", "901")
-    local containers = XMainWnd:create()
-    desktop:addChild(containers)
-    g_WndSysHelper:CreateMainWndProperty(containers, element)
-    local node = element:FirstChildElement()
-    while node do
-        g_WndSysHelper:CreateXWindow(containers, node)
-        node = node:NextSiblingElement()
-    end
-    layout:delete()
+    local containers = buildScreen(901)
     containers:setTrans(true)  -- touches between its widgets reach screen 900
 
     local list = tolua.cast(containers:FindWindowByID(1), "XSuperScrollView")
@@ -115,3 +108,5 @@ if notice then
         if property ~= "" then print("showcase: notice segment " .. property) end
     end)
 end
+
+parser:delete()
