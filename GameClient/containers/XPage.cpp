@@ -45,23 +45,11 @@ engine::Sprite* XPage::__MakeDot(const std::string& image) {
 }
 
 XPage* XPage::create() {
-    auto* view = new XPage();
-    if (!view->init()) {
-        delete view;
-        return nullptr;
-    }
-    view->autorelease();
-    return view;
+    return createView<XPage>();
 }
 
 XPage* XPage::create(const engine::Size& size, XWindow* container) {
-    auto* view = new XPage();
-    if (!view->engine::Node::init() || !view->initWithViewSize(size, container)) {
-        delete view;
-        return nullptr;
-    }
-    view->autorelease();
-    return view;
+    return createView<XPage>(size, container);
 }
 
 bool XPage::init() {

@@ -48,6 +48,31 @@ public:
     // A second call replaces the container. Always true.
     bool initWithViewSize(const engine::Size& size, XWindow* container);
 
+protected:
+    // The views' factories: an autoreleased View made by init(), or with a view size and a
+    // container; null (nothing leaked) when initialisation fails.
+    template <typename View>
+    static View* createView() {
+        auto* view = new View();
+        if (!view->init()) {
+            delete view;
+            return nullptr;
+        }
+        view->autorelease();
+        return view;
+    }
+    template <typename View>
+    static View* createView(const engine::Size& size, XWindow* container) {
+        auto* view = new View();
+        if (!view->engine::Node::init() || !view->initWithViewSize(size, container)) {
+            delete view;
+            return nullptr;
+        }
+        view->autorelease();
+        return view;
+    }
+
+public:
     // The visible area, given for the 1280 x 720 design screen and scaled to the visible size.
     // Negative or non-finite sizes are refused with a log line.
     void setViewSize(const engine::Size& size);

@@ -19,23 +19,11 @@ XSuperScrollView::XSuperScrollView() = default;
 XSuperScrollView::~XSuperScrollView() = default;
 
 XSuperScrollView* XSuperScrollView::create() {
-    auto* view = new XSuperScrollView();
-    if (!view->init()) {
-        delete view;
-        return nullptr;
-    }
-    view->autorelease();
-    return view;
+    return createView<XSuperScrollView>();
 }
 
 XSuperScrollView* XSuperScrollView::create(const engine::Size& size, XWindow* container) {
-    auto* view = new XSuperScrollView();
-    if (!view->engine::Node::init() || !view->initWithViewSize(size, container)) {
-        delete view;
-        return nullptr;
-    }
-    view->autorelease();
-    return view;
+    return createView<XSuperScrollView>(size, container);
 }
 
 void XSuperScrollView::setDirection(en_SuperScrollview_Direction direction) {
