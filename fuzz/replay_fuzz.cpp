@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "GameClient/net/PacketRecording.h"
+#include "GameClient/devtools/PacketRecording.h"
 #include "engine/base/Log.h"
 
 namespace {

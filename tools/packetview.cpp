@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "GameClient/net/PacketRecording.h"
+#include "GameClient/devtools/PacketRecording.h"
 
 int main(int argc, char** argv) {
     std::string path;

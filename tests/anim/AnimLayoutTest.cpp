@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "AnimTestSupport.h"
-#include "GameClient/anim/AnimPreviewer.h"
+#include "GameClient/devtools/AnimPreviewer.h"
 #include "GameClient/anim/CAnimateCell.h"
 #include "GameClient/anim/CAnimateParser.h"
 #include "GameClient/binding/ClientBinding.h"

@@ -5,8 +5,8 @@
 
 #include <fstream>
 
-#include "GameClient/shell/CLuaConsole.h"
-#include "GameClient/shell/CScriptReloader.h"
+#include "GameClient/devtools/CLuaConsole.h"
+#include "GameClient/devtools/CScriptReloader.h"
 #include "engine/resources/FileUtils.h"
 #include "support/LogCapture.h"
 #include "support/LuaRunner.h"

@@ -7,10 +7,10 @@
 #include <utility>
 
 #include "GameClient/net/CClientSocketSink.h"
-#include "GameClient/net/CPacketRecorder.h"
-#include "GameClient/net/CPacketReplayer.h"
+#include "GameClient/devtools/CPacketRecorder.h"
+#include "GameClient/devtools/CPacketReplayer.h"
 #include "GameClient/net/CSocketManager.h"
-#include "GameClient/net/PacketRecording.h"
+#include "GameClient/devtools/PacketRecording.h"
 #include "GameClient/shell/CGlobalClient.h"
 #include "NetTestSupport.h"
 #include "support/LogCapture.h"

@@ -8,8 +8,8 @@
 
 #include "FileWatcher.h"
 #include "GameClient/binding/ClientBinding.h"
-#include "GameClient/ui/CDevOverlay.h"
-#include "GameClient/ui/CScreenReloader.h"
+#include "GameClient/devtools/CDevOverlay.h"
+#include "GameClient/devtools/CScreenReloader.h"
 #include "GameClient/ui/XDesktop.h"
 #include "GameClient/ui/XMainWnd.h"
 #include "engine/base/AutoreleasePool.h"

@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string>
 
-#include "GameClient/ui/ScreenGallery.h"
+#include "GameClient/devtools/ScreenGallery.h"
 #include "GameClient/ui/XScissorArea.h"
 #include "GameClient/ui/XStaticBitmap.h"
 #include "engine/resources/Texture2D.h"

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "GameClient/devtools/PacketRecording.h"
 #include "GameClient/net/IPacketTap.h"
-#include "GameClient/net/PacketRecording.h"
 
 class CPacketReplayer : public IPacketTap {
 public:

@@ -1,5 +1,5 @@
 // ScreenGallery: one headless frame per screen of a layout file, saved as PNG, and an index page.
-#include "GameClient/ui/ScreenGallery.h"
+#include "GameClient/devtools/ScreenGallery.h"
 
 #include <tinyxml.h>
 
@@ -167,23 +167,4 @@ bool ScreenGallery::run(const Options& options, Result* result) {
     // Fonts read for the pictures are not kept for the rest of the process.
     engine::BMFontConfiguration::purgeCache();
     return true;
-}
-
-// The host's --gallery. Plain C symbol, looked up with dlsym. Returns 0 when every screen was
-// pictured, 1 otherwise.
-extern "C" __attribute__((visibility("default"))) int gameclient_gallery(const char* layout,
-                                                                         const char* resources, int width,
-                                                                         int height, const char* outDir) {
-    ScreenGallery::Options options;
-    options.layout = layout ? layout : "";
-    options.resources = resources ? resources : "";
-    options.width = width;
-    options.height = height;
-    options.outDir = outDir ? outDir : "";
-    ScreenGallery::Result result;
-    if (!ScreenGallery::run(options, &result)) return 1;
-    std::printf("%zu screens written to %s/index.html, %zu failed\n", result.written.size(),
-                options.outDir.c_str(), result.failed.size());
-    std::fflush(stdout);
-    return result.ok() ? 0 : 1;
 }

@@ -1,5 +1,5 @@
 // Lua hot reload (see CScriptReloader.h).
-#include "GameClient/shell/CScriptReloader.h"
+#include "GameClient/devtools/CScriptReloader.h"
 
 #include <algorithm>
 #include <climits>

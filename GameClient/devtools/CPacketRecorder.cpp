@@ -1,10 +1,10 @@
 // Packet recording (see CPacketRecorder.h).
-#include "GameClient/net/CPacketRecorder.h"
+#include "GameClient/devtools/CPacketRecorder.h"
 
 #include <cerrno>
 #include <cstring>
 
-#include "GameClient/net/PacketRecording.h"
+#include "GameClient/devtools/PacketRecording.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Director.h"
 

@@ -1,5 +1,5 @@
 // The developer tools' message line (see CDevOverlay.h).
-#include "GameClient/ui/CDevOverlay.h"
+#include "GameClient/devtools/CDevOverlay.h"
 
 #include "GameClient/ui/XLabel.h"
 #include "engine/platform/Director.h"

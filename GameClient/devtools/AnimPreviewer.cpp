@@ -1,5 +1,5 @@
 // AnimPreviewer: one animation in a window or as PNG frames and a contact sheet (see the header).
-#include "GameClient/anim/AnimPreviewer.h"
+#include "GameClient/devtools/AnimPreviewer.h"
 
 #include <algorithm>
 #include <chrono>

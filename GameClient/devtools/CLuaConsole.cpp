@@ -1,5 +1,5 @@
 // The developer console (see CLuaConsole.h).
-#include "GameClient/shell/CLuaConsole.h"
+#include "GameClient/devtools/CLuaConsole.h"
 
 #include <lua.hpp>
 

@@ -1,5 +1,5 @@
 // Packet replay (see CPacketReplayer.h).
-#include "GameClient/net/CPacketReplayer.h"
+#include "GameClient/devtools/CPacketReplayer.h"
 
 #include "GameClient/net/CSocketManager.h"
 #include "engine/base/Log.h"

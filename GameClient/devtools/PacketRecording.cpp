@@ -1,7 +1,7 @@
 // Writing and reading packet recordings (see PacketRecording.h). The reader knows just the JSON it
 // needs: one flat object per line of string and number values; unknown keys are ignored, so later
 // versions may add fields without breaking older viewers.
-#include "GameClient/net/PacketRecording.h"
+#include "GameClient/devtools/PacketRecording.h"
 
 #include <cctype>
 #include <cstdio>

@@ -1,5 +1,5 @@
 // Layout hot reload (see CScreenReloader.h).
-#include "GameClient/ui/CScreenReloader.h"
+#include "GameClient/devtools/CScreenReloader.h"
 
 #include <tinyxml.h>
 
@@ -9,8 +9,8 @@
 #include <set>
 #include <vector>
 
+#include "GameClient/devtools/CDevOverlay.h"
 #include "GameClient/shell/CGlobalClient.h"
-#include "GameClient/ui/CDevOverlay.h"
 #include "GameClient/ui/CWndMgr.h"
 #include "GameClient/ui/CWndSysHelper.h"
 #include "GameClient/ui/CXmlParser.h"

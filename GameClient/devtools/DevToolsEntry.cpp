@@ -1,0 +1,152 @@
+// Entry points of the library for the desktop host's developer tools: packet recording and replay,
+// the Lua console, hot reload, the message line, and the tools that run without a JVM (layout
+// check, animation preview, screen gallery). Plain C symbols, looked up with dlsym; the host calls
+// them on its main thread between frames, where the renderer's natives run too. Only desktop builds
+// have them: the phone library is built without this folder.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "GameClient/devtools/AnimPreviewer.h"
+#include "GameClient/devtools/CDevOverlay.h"
+#include "GameClient/devtools/CLuaConsole.h"
+#include "GameClient/devtools/CPacketRecorder.h"
+#include "GameClient/devtools/CPacketReplayer.h"
+#include "GameClient/devtools/CScreenReloader.h"
+#include "GameClient/devtools/CScriptReloader.h"
+#include "GameClient/devtools/ScreenGallery.h"
+#include "GameClient/shell/CGlobalClient.h"
+#include "GameClient/ui/LayoutChecker.h"
+#include "engine/resources/FileUtils.h"
+
+#define GAMECLIENT_TOOL extern "C" __attribute__((visibility("default")))
+
+namespace {
+
+// The tap lives as long as the process, like the socket manager that points at it.
+IPacketTap*& currentTap() {
+    static IPacketTap* tap = nullptr;
+    return tap;
+}
+
+void copyOut(const std::string& text, char* out, int size) {
+    if (!out || size <= 0) return;
+    size_t n = std::min(text.size(), static_cast<size_t>(size - 1));
+    std::memcpy(out, text.data(), n);
+    out[n] = '\0';
+}
+
+// The JVM-less tools take their own resource root (null or empty: the current search paths).
+void useResourceRoot(const char* resourceRoot) {
+    if (!resourceRoot || !*resourceRoot) return;
+    engine::FileUtils::instance().setDefaultResourceRootPath(resourceRoot);
+    engine::FileUtils::instance().setSearchPaths({""});
+}
+
+}  // namespace
+
+// 1 when the recording was started.
+GAMECLIENT_TOOL int gameclient_record_packets(const char* path) {
+    if (!path || currentTap()) return 0;
+    auto* recorder = new CPacketRecorder();
+    if (!recorder->Open(path)) {
+        delete recorder;
+        return 0;
+    }
+    currentTap() = recorder;
+    g_GlobalClient.m_SocketManager.SetPacketTap(recorder);
+    return 1;
+}
+
+// 1 when the recording was loaded and replaces the server from the next frame on.
+GAMECLIENT_TOOL int gameclient_replay_packets(const char* path) {
+    if (!path || currentTap()) return 0;
+    auto* replayer = new CPacketReplayer();
+    if (!replayer->Load(path)) {
+        delete replayer;
+        return 0;
+    }
+    currentTap() = replayer;
+    g_GlobalClient.m_SocketManager.SetPacketTap(replayer);
+    return 1;
+}
+
+// One console line; 1 when it ran. Its result or error goes to `out`.
+GAMECLIENT_TOOL int gameclient_console_line(const char* line, char* out, int size) {
+    std::string output;
+    bool ok = CLuaConsole::RunLine(line ? line : "", &output);
+    copyOut(output, out, size);
+    return ok ? 1 : 0;
+}
+
+// A whole chunk of Lua (standard input); 1 when it ran.
+GAMECLIENT_TOOL int gameclient_run_lua_text(const char* code, const char* name) {
+    return CLuaConsole::RunChunk(code ? code : "", name ? name : "lua") ? 1 : 0;
+}
+
+// 1 when the layout file was reloaded (`out`: the screens rebuilt), 0 when it has problems (`out`:
+// the message shown in the window).
+GAMECLIENT_TOOL int gameclient_reload_layout(char* out, int size) {
+    std::string message;
+    int rebuilt = 0;
+    bool ok = CScreenReloader::ReloadLayout(&message, &rebuilt);
+    copyOut(ok ? std::to_string(rebuilt) : message, out, size);
+    return ok ? 1 : 0;
+}
+
+// 1: the file's module was reloaded, 0: no loaded module comes from it, -1: reloading it failed.
+GAMECLIENT_TOOL int gameclient_reload_lua(const char* path) {
+    std::string module;
+    return CScriptReloader::ReloadLuaFile(path ? path : "", &module);
+}
+
+// Shows `text` over the scene (empty: hides it).
+GAMECLIENT_TOOL void gameclient_show_message(const char* text) {
+    CDevOverlay::Show(text ? text : "");
+}
+
+// --check-layout: checks the layout file `path`; problems go to stdout. 0 when there is none, 1
+// otherwise.
+GAMECLIENT_TOOL int gameclient_check_layout(const char* path, const char* resourceRoot) {
+    useResourceRoot(resourceRoot);
+    int status = checkLayoutFile(path, stdout);
+    std::fflush(stdout);
+    return status;
+}
+
+// --preview-anim: previews `file`; `keepGoing` (may be null) is polled once per windowed frame and
+// ends the preview by returning 0. Problems and the summary go to stdout. 0 on success, 1 otherwise.
+GAMECLIENT_TOOL int gameclient_preview_anim(const char* file, const char* animation, int loops, int headless,
+                                            const char* outDir, const char* resourceRoot,
+                                            int (*keepGoing)()) {
+    if (!file) return 1;
+    useResourceRoot(resourceRoot);
+    AnimPreviewer::Options options;
+    options.file = file;
+    options.animation = animation ? animation : "";
+    options.loops = loops;
+    options.headless = headless != 0;
+    options.outDir = outDir ? outDir : "";
+    const int status =
+        AnimPreviewer::run(options, stdout, [keepGoing] { return !keepGoing || keepGoing() != 0; });
+    std::fflush(stdout);
+    return status;
+}
+
+// --gallery: 0 when every screen was pictured, 1 otherwise.
+GAMECLIENT_TOOL int gameclient_gallery(const char* layout, const char* resources, int width, int height,
+                                       const char* outDir) {
+    ScreenGallery::Options options;
+    options.layout = layout ? layout : "";
+    options.resources = resources ? resources : "";
+    options.width = width;
+    options.height = height;
+    options.outDir = outDir ? outDir : "";
+    ScreenGallery::Result result;
+    if (!ScreenGallery::run(options, &result)) return 1;
+    std::printf("%zu screens written to %s/index.html, %zu failed\n", result.written.size(),
+                options.outDir.c_str(), result.failed.size());
+    std::fflush(stdout);
+    return result.ok() ? 0 : 1;
+}
