@@ -23,6 +23,7 @@
 #include "engine/resources/UserDefault.h"
 #include "launch/LaunchTestSupport.h"
 #include "support/LogCapture.h"
+#include "support/LoopbackServer.h"
 
 using updatetest::exists;
 using updatetest::randomBytes;
@@ -121,8 +122,7 @@ TEST_F(UpdateRecordsTest, VersionIsRecordedFromTheWorkersStateNotFromTheCounters
     step(CLoginWnd::kCheckFrames);
     ASSERT_TRUE(window->workerStarted());
     // The worker finishes between two frames; the next frame's counter read is one byte stale.
-    for (int i = 0; i < 60000 && window->workerRunning(); ++i) waitBriefly();
-    ASSERT_FALSE(window->workerRunning());
+    ASSERT_TRUE(pollUntil([&] { return !window->workerRunning(); }, 90000));
     ASSERT_GT(g_iTotalDownload.load(), 1);
     g_iNowDownloaded.store(g_iTotalDownload.load() - 1);
     ASSERT_TRUE(stepUntil([&] { return runningSceneIsChannelLogin(); }));

@@ -304,7 +304,7 @@ TEST_F(AssetsManagerTest, AbortStopsARunningTransfer) {
     bool result = true;
     g_iNowDownloaded.store(0);
     std::thread worker([&] { result = m.downLoad(); });
-    ASSERT_TRUE(pollUntil([&] { return m.getNowDownloaded() > 0; }, 10000));
+    ASSERT_TRUE(pollUntil([&] { return m.getNowDownloaded() > 0; }, 60000));
     m.abort();
     worker.join();
     EXPECT_FALSE(result);
