@@ -210,10 +210,11 @@ def main():
             if (not line.startswith(("D/", "V/"))) or m:
                 sys.stdout.write(line)
             if refusal and refused_at is None and refusal in line:
-                # What this run waits for: the client has shown the refusal. It would wait for the
-                # player from here on, so the run ends it as the system would (a signal).
+                # What this run waits for: the client has shown the refusal. Headless it would wait
+                # for the player from here on, so the run ends it as the system would (a signal).
                 refused_at = (time.monotonic() - started) * 1000
-                proc.terminate()
+                if not args.window:
+                    proc.terminate()
         if timed_out:
             proc.kill()
         try:
