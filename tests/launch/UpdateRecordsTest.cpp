@@ -132,6 +132,16 @@ TEST_F(UpdateRecordsTest, VersionIsRecordedFromTheWorkersStateNotFromTheCounters
     CLoginWnd* again = openUpdateWindow();
     ASSERT_NE(again, nullptr);
     EXPECT_FALSE(again->resourceUpdate());
+    g_GlobalClient.GetWndMgr()->CloseWnd(WND_UPDATE);
+
+    // And in real time, where the frames and the worker race freely: every run records.
+    for (int run = 0; run < 20; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        relaunch();
+        engine::UserDefault::instance().setStringForKey("current-version-code", "1.0.0");
+        ASSERT_TRUE(launchToChannelLogin());
+        EXPECT_EQ(version(), "1.0.1");
+    }
 }
 
 // The local archive's generation and the download's URL are both kept: the local archive, unpacked
