@@ -161,8 +161,7 @@ void CLoginWnd::link() {
         ENGINE_LOGW(kTag,
                     "updates are not verified: the configuration names no updateKey, so resource archives "
                     "(and the scripts in them) are installed as the server sends them");
-    } else if (m_pDownloader->verifiesArchives() &&
-               !CArchiveSignature::parsePublicKey(config.updateKey, nullptr)) {
+    } else if (!CArchiveSignature::parsePublicKey(config.updateKey, nullptr)) {
         ENGINE_LOGE(kTag,
                     "the configuration's updateKey is not 64 hex digits: every update archive is refused");
     }
