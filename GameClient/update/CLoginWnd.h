@@ -7,8 +7,9 @@
 // Threads: the main thread runs everything but thread_main. The worker shares only the downloader
 // (its counters, file counts and phase) and the update-complete flag, all atomic. Each frame decides
 // from the flag and then the phase (the worker sets them in the opposite order); the version is
-// recorded once the phase says the archive is installed, never from the progress counters. The window joins the
-// worker before it goes (aborting a transfer in progress), so the worker never outlives it.
+// recorded once the phase says the archive is installed, never from the progress counters. The
+// window joins the worker before it goes (aborting a transfer in progress), so the worker never
+// outlives it.
 #pragma once
 
 #include <atomic>
