@@ -7,8 +7,19 @@ starts the client with the demo's resources pointed at both. The client then goe
 -> update (download with progress, unpack) -> channel login -> the start script from the archive.
 A picture of each stage goes to the output folder; the run ends with one summary line.
 Headless by default (the client ends itself after the start script's first frames); --window
-shows a real window and keeps running until it is closed.
+shows a real window and keeps running until it is closed. With --refuse the game server refuses
+the login, and the run ends once the client shows the refusal.
+
+The archive is signed as a studio signs a release: a key pair is made for the run (tools'
+signrelease, beside the host), the archive gets its detached signature quil.<version>.zip.sig and
+the run's config.xml names the public key, so the client installs only what was signed.
+
+A headless run ends on the event it waits for (the start script's first frame, or the refusal), not
+after a number of frames: a busy machine only takes longer. A wall-clock guard (--timeout) ends a run
+that never gets there, loudly.
 """
+import queue
+import threading
 import argparse
 import os
 import re
@@ -91,13 +102,23 @@ class Nginx:
         self.proc = None
 
 
-def write_config(resources, http_port, game_port):
+def make_key_and_sign(signer, folder, archive):
+    """A key pair for this run (the private key stays in the run's folder) and the archive's .sig.
+    Returns the public key's 64 hex digits."""
+    key = os.path.join(folder, "demo-release.pem")
+    public = subprocess.run([signer, "keygen", key], check=True, capture_output=True, text=True).stdout.strip()
+    subprocess.run([signer, "sign", key, archive], check=True, capture_output=True)
+    return public
+
+
+def write_config(resources, http_port, game_port, update_key):
     path = os.path.join(resources, "config.xml")
     with open(path, encoding="utf-8") as f:
         text = f.read()
     text = text.replace("127.0.0.1:8761", "127.0.0.1:%d" % http_port)
     text = re.sub(r"<loginPort>\d+</loginPort>", "<loginPort>%d</loginPort>" % game_port, text)
     text = re.sub(r"<port>\d+</port>", "<port>%d</port>" % game_port, text)
+    text = re.sub(r"<updateKey>[^<]*</updateKey>", "<updateKey>%s</updateKey>" % update_key, text)
     with open(path, "w", encoding="utf-8") as f:
         f.write(text)
 
@@ -109,7 +130,9 @@ def main():
     parser.add_argument("--out", default=os.path.join(ROOT, "build", "release", "demo-stages"),
                         help="folder for the stage pictures (emptied first)")
     parser.add_argument("--fast", action="store_true", help="headless: frames back to back, no pacing")
-    parser.add_argument("--frames", type=int, help="at most this many frames (headless default: 1800)")
+    parser.add_argument("--frames", type=int, help="at most this many frames (default: no limit)")
+    parser.add_argument("--timeout", type=float, default=150,
+                        help="headless: seconds of wall clock before a run that has not ended fails")
     parser.add_argument("--payload", type=int, default=1500000, help="bytes of data in the archive")
     parser.add_argument("--rate", default="3m",
                         help="the update server's rate for the archive (nginx limit_rate; 0: no limit)")
@@ -126,7 +149,13 @@ def main():
         f.write(SERVER_VERSION)
     with open(os.path.join(www, "apkversion.txt"), "w") as f:
         f.write("1.0.0")
-    build_archive(os.path.join(www, "res", "quil.%s.zip" % SERVER_VERSION), not args.window, args.payload)
+    archive = os.path.join(www, "res", "quil.%s.zip" % SERVER_VERSION)
+    build_archive(archive, not args.window, args.payload)
+    signer = os.path.join(os.path.dirname(os.path.abspath(args.host)), "signrelease")
+    if not os.access(signer, os.X_OK):
+        print("demo: FAILED: the signing command %s is missing (build the tools)" % signer)
+        return 1
+    update_key = make_key_and_sign(signer, work, archive)
     resources = os.path.join(work, "resources")
     shutil.copytree(os.path.join(HERE, "resources"), resources)
 
@@ -137,14 +166,14 @@ def main():
             print("demo: FAILED: the update server (nginx) did not start")
             return 1
         game = GameServer(refuse=args.refuse, log=lambda t: print(t, flush=True)).start()
-        write_config(resources, nginx.port, game.port)
+        write_config(resources, nginx.port, game.port, update_key)
         cmd = [args.host, "--resources", resources, "--writable", os.path.join(work, "writable"),
                "--screenshot", os.path.join(out, "last.png")]
         if not args.window:
-            cmd += ["--headless", "--frames", str(args.frames or 1800)]
+            cmd.append("--headless")
             if args.fast:
                 cmd.append("--fast")
-        elif args.frames:
+        if args.frames:
             cmd += ["--frames", str(args.frames)]
         cmd += host_args
         env = dict(os.environ, THORNQUILL_STAGE_SHOTS=out)
@@ -152,14 +181,47 @@ def main():
         proc = subprocess.Popen(cmd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, env=env, text=True,
                                 errors="replace")
         stages, lines = {}, []
-        for line in proc.stdout:
+        # The client's output is read on a thread, so the guard runs even while it prints nothing.
+        output = queue.Queue()
+
+        def read_output():
+            for text in proc.stdout:
+                output.put(text)
+            output.put(None)
+
+        threading.Thread(target=read_output, daemon=True).start()
+        refusal = "msgbox: 错误提示: %s" % args.refuse if args.refuse else None
+        refused_at = None
+        timed_out = False
+        deadline = None if args.window else started + args.timeout
+        while True:
+            wait = None if deadline is None else max(0.0, deadline - time.monotonic())
+            try:
+                line = output.get(timeout=wait)
+            except queue.Empty:
+                timed_out = True
+                break
+            if line is None:
+                break
             lines.append(line)
             m = STAGE.search(line)
             if m:
                 stages[m.group(1)] = float(m.group(2))
             if (not line.startswith(("D/", "V/"))) or m:
                 sys.stdout.write(line)
-        status = proc.wait()
+            if refusal and refused_at is None and refusal in line:
+                # What this run waits for: the client has shown the refusal. Headless it would wait
+                # for the player from here on, so the run ends it as the system would (a signal).
+                refused_at = (time.monotonic() - started) * 1000
+                if not args.window:
+                    proc.terminate()
+        if timed_out:
+            proc.kill()
+        try:
+            status = proc.wait(10)
+        except subprocess.TimeoutExpired:
+            proc.kill()
+            status = proc.wait()
         wall = (time.monotonic() - started) * 1000
     finally:
         if game:
@@ -170,7 +232,21 @@ def main():
     pictures = sorted(p for p in os.listdir(out) if p.endswith(".png"))
     with open(os.path.join(out, "log.txt"), "w") as f:
         f.writelines(lines)
+    if timed_out:
+        print("demo: FAILED: the run had not ended after %.0f s (stages reached: %s); log in %s" %
+              (args.timeout, " ".join(stages) or "none", os.path.join(out, "log.txt")))
+        return 1
     path = ["splash", "logo", "update", "worker", "downloaded", "login", "start"]
+    if args.refuse:
+        missing = [s for s in path[:-1] if s not in stages]
+        if refused_at is None or missing or "start" in stages:
+            print("demo: FAILED: the refusal was %sshown, stages not reached: %s%s; log in %s" %
+                  ("" if refused_at is not None else "not ", " ".join(missing) or "none",
+                   ", and the start script ran" if "start" in stages else "", os.path.join(out, "log.txt")))
+            return 1
+        print("demo: ok: the login was refused with \"%s\" %.0f ms after launch, the start script not run, "
+              "%d logins, %.0f ms in all" % (args.refuse, refused_at, game.logins, wall))
+        return 0
     missing = [s for s in path if s not in stages]
     if status != 0 or missing:
         print("demo: FAILED (exit %d), stages not reached: %s; log in %s" %

@@ -143,6 +143,18 @@ bool CScreenReloader::ReloadLayout(std::string* message, int* rebuilt) {
     std::vector<engine::RefPtr<XMainWnd>> screens;
     for (engine::Node* child : desktop->getChildren())
         if (auto* screen = dynamic_cast<XMainWnd*>(child)) screens.emplace_back(screen);
+    // A native screen with work under way (the update window's worker writing the resource tree)
+    // is not pulled from under it: the whole reload waits for a later try.
+    for (auto& screen : screens) {
+        std::string why;
+        if (CWndMgr::FindScreenFactory(static_cast<unsigned>(screen->getTag())) && screen->isBusy(&why) &&
+            parser.GetNodeByProp("id", std::to_string(screen->getTag()).c_str())) {
+            *message = "layout not reloaded: " + why;
+            ENGINE_LOGW(kTag, "%s", message->c_str());
+            CDevOverlay::Show(*message);
+            return false;
+        }
+    }
     IWndMgr& manager = *g_GlobalClient.GetWndMgr();
     for (auto& screen : screens) {
         int id = screen->getTag();

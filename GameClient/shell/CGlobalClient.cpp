@@ -98,6 +98,8 @@ void CGlobalClient::LoadParameter() {
     p.dwReConnectInterval = text ? static_cast<DWORD>(configDecimal(text)) : 1;
     text = config.GetNodeTextByName("channel");
     p.channel = text ? configDecimal(text) : 1;
+    text = config.GetNodeTextByName("updateKey");
+    copyParameterText(p.updateKey, text ? text : "", "updateKey");
     text = config.GetNodeTextByName("recvBacklogBytes");
     m_SocketManager.SetBacklogLimit(text ? configDecimal(text) : 0);
     VLSdk::loadChannelSettings(config);

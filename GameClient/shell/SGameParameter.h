@@ -29,6 +29,7 @@ struct SGameParameter {
     DWORD dwReConnectInterval;                     // seconds between reconnect attempts
     DWORD dwDesktopWidth;                          // desktop size (g_GameParameter only)
     DWORD dwDesktopHeight;
+    char updateKey[GAME_PARAMETER_TEXT_SIZE];  // Ed25519 public key of update archives (64 hex digits)
 };
 
 // Copies `text` into an 80-byte field, cut to at most 79 bytes at a UTF-8 character boundary

@@ -31,6 +31,8 @@ public:
     // built left in place) when `element` or `parent` is missing or a child cannot be created.
     // Native screens override it to bind their widgets after building.
     virtual bool Create(CWndSysHelper* helper, XDesktop* parent, TiXmlElement* element);
+    // Whether the screen must not be closed and made again now (*why says why, for the user).
+    virtual bool isBusy(std::string* /*why*/) const { return false; }
 
     // Node overrides.
     // Removes the children (with cleanup), detaches from the parent, and clears the desktop's

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <vector>
 
+#include "GameClient/update/CArchiveSignature.h"
 #include "GameClient/update/TransferDefaults.h"
 #include "engine/base/Log.h"
 #include "engine/base/MessageBox.h"
@@ -107,8 +108,12 @@ bool makeFolders(const std::string& path) {
 
 // A folder below the storage folder: created when missing; an existing one must be a real folder
 // (a symlink could lead the unpack outside).
-bool ensureRealFolder(const std::string& path) {
-    if (::mkdir(path.c_str(), 0755) == 0) return true;
+bool ensureRealFolder(const std::string& path, bool* made) {
+    *made = false;
+    if (::mkdir(path.c_str(), 0755) == 0) {
+        *made = true;
+        return true;
+    }
     if (errno != EEXIST) return false;
     struct stat st;
     return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
@@ -131,9 +136,10 @@ bool isEmptyArchive(const std::string& path) {
     return size == 22 + (record[20] | (record[21] << 8));
 }
 
-// Entry names that stay inside the destination: relative, no ".." component.
+// Entry names that stay inside the destination: relative, no ".." component, no line breaks (the
+// unpack's journal holds one name a line).
 bool isSafeEntryName(const char* name) {
-    if (name[0] == '\0' || name[0] == '/') return false;
+    if (name[0] == '\0' || name[0] == '/' || std::strpbrk(name, "\r\n")) return false;
     const char* part = name;
     while (true) {
         const char* slash = std::strchr(part, '/');
@@ -159,6 +165,8 @@ struct AssetsManager::Transfer {
     int64_t written = 0;       // body bytes written by this request
     std::string contentRange;  // of the latest answer's headers
     std::string failure;       // why the write callback stopped the transfer
+    char error[CURL_ERROR_SIZE] = "";
+    bool whole = false;  // a 416 for a file that is already whole: the counters are set
 };
 
 namespace {
@@ -314,6 +322,7 @@ bool AssetsManager::__FetchOnce(Transfer& t, const std::string& range, bool* res
     t.expectedEnd = -1;
     t.contentRange.clear();
     t.failure.clear();
+    t.whole = false;
 
     CURL* curl = curl_easy_init();
     if (!curl) {
@@ -335,11 +344,14 @@ bool AssetsManager::__FetchOnce(Transfer& t, const std::string& range, bool* res
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, xferinfo);
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &t);
+    t.error[0] = '\0';
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, t.error);
     CURLcode res = m_bAbort.load() ? CURLE_ABORTED_BY_CALLBACK : curl_easy_perform(curl);
     // An answer without body bytes (an empty file, a 416) is checked here.
     if (res == CURLE_OK && !t.decided && !decideAnswer(t) && !t.refused) res = CURLE_WRITE_ERROR;
     long status = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    const std::string reason = res == CURLE_OK ? "" : describeTransferError(curl, res, t.error);
     curl_easy_cleanup(curl);
     t.curl = nullptr;
 
@@ -350,6 +362,7 @@ bool AssetsManager::__FetchOnce(Transfer& t, const std::string& range, bool* res
             // The range starts at the end of a whole file: nothing is missing.
             g_iTotalDownload.store(clampToInt32(total), std::memory_order_relaxed);
             g_iNowDownloaded.store(clampToInt32(total), std::memory_order_relaxed);
+            t.whole = true;
             return true;
         }
         if (status == 416) {
@@ -363,8 +376,7 @@ bool AssetsManager::__FetchOnce(Transfer& t, const std::string& range, bool* res
     }
     if (res != CURLE_OK) {
         if (!t.failure.empty()) ENGINE_LOGE(kTag, "%s: %s", t.path.c_str(), t.failure.c_str());
-        ENGINE_LOGE(kTag, "error when download package %s: %s", m_strPackageUrl.c_str(),
-                    curl_easy_strerror(res));
+        ENGINE_LOGE(kTag, "error when download package %s: %s", m_strPackageUrl.c_str(), reason.c_str());
         return false;
     }
     const int64_t end = t.start + t.written;
@@ -406,9 +418,11 @@ bool AssetsManager::__Fetch(const char* fileName, const char* errorTitle, bool a
         showErrorBox(errorTitle);
         return false;
     }
+    // A file found whole (416) has its counters already; otherwise the count of this answer is
+    // published now that it is on disk (an answer of unknown length also gets its total).
     const int32_t done = clampToInt32(t.written);
-    if (t.expectedEnd < 0 && t.decided) g_iTotalDownload.store(done, std::memory_order_relaxed);
-    if (t.decided && !t.refused) g_iNowDownloaded.store(done, std::memory_order_relaxed);
+    if (!t.whole && t.expectedEnd < 0 && t.decided) g_iTotalDownload.store(done, std::memory_order_relaxed);
+    if (!t.whole && t.decided && !t.refused) g_iNowDownloaded.store(done, std::memory_order_relaxed);
     if (apk) {
         ENGINE_LOGI(kTag, "succeed downloading package %s  to %s", m_strPackageUrl.c_str(), path.c_str());
     } else {
@@ -423,7 +437,66 @@ bool AssetsManager::downLoad() {
 }
 
 bool AssetsManager::downLoadApk() {
-    return __Fetch(kApkName, "download apk error", true);
+    m_iPhase.store(kPhaseDownloading);
+    const bool ok = __Fetch(kApkName, "download apk error", true);
+    m_iPhase.store(ok ? kPhaseDownloaded : kPhaseFailed);
+    return ok;
+}
+
+void AssetsManager::setUpdateKey(const std::string& hex) {
+    m_strUpdateKey.clear();
+    m_bVerify = hex.find_first_not_of(" \t\r\n") != std::string::npos;
+    if (m_bVerify && !CArchiveSignature::parsePublicKey(hex, &m_strUpdateKey)) m_strUpdateKey.clear();
+}
+
+namespace {
+size_t appendCapped(void* data, size_t size, size_t count, void* text) {
+    auto* out = static_cast<std::string*>(text);
+    const size_t n = size * count;
+    if (out->size() + n > AssetsManager::kMaxSignatureBytes) return 0;
+    out->append(static_cast<const char*>(data), n);
+    return n;
+}
+}  // namespace
+
+bool AssetsManager::__VerifyArchive(const std::string& archive, std::string* why) {
+    if (m_strUpdateKey.empty()) {
+        *why = "the configured update key is not 64 hex digits";
+        return false;
+    }
+    const std::string url = m_strPackageUrl + CArchiveSignature::kSuffix;
+    CURL* curl = curl_easy_init();
+    if (!curl) {
+        *why = "can not init curl";
+        return false;
+    }
+    std::string signature;
+    char error[CURL_ERROR_SIZE] = "";
+    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    applyTransferDefaults(curl);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, m_lConnectTimeout);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, kLowSpeedBytes);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, m_lLowSpeedTime);
+    curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, appendCapped);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &signature);
+    const CURLcode res = m_bAbort.load() ? CURLE_ABORTED_BY_CALLBACK : curl_easy_perform(curl);
+    long status = 0;
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    const std::string reason = res == CURLE_OK ? "" : describeTransferError(curl, res, error);
+    curl_easy_cleanup(curl);
+    if (res != CURLE_OK) {
+        if (res == CURLE_HTTP_RETURNED_ERROR)
+            *why = "no signature " + url + " (HTTP status " + std::to_string(status) + ")";
+        else if (res == CURLE_WRITE_ERROR)
+            *why =
+                "the signature " + url + " is larger than " + std::to_string(kMaxSignatureBytes) + " bytes";
+        else
+            *why = "no signature " + url + " (" + reason + ")";
+        return false;
+    }
+    return CArchiveSignature::verifyFile(archive, m_strUpdateKey, signature, why);
 }
 
 int32_t AssetsManager::getDownloadFileLenth() {
@@ -439,15 +512,17 @@ int32_t AssetsManager::getDownloadFileLenth() {
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, discardBody);
     curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, headerLine);
     curl_easy_setopt(curl, CURLOPT_HEADERDATA, &t);
+    char error[CURL_ERROR_SIZE] = "";
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error);
     CURLcode res = curl_easy_perform(curl);
     long status = 0;
     curl_off_t length = -1;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
     curl_easy_getinfo(curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+    const std::string reason = res == CURLE_OK ? "" : describeTransferError(curl, res, error);
     curl_easy_cleanup(curl);
     if (res != CURLE_OK) {
-        ENGINE_LOGE(kTag, "can not get the length of %s: %s", m_strPackageUrl.c_str(),
-                    curl_easy_strerror(res));
+        ENGINE_LOGE(kTag, "can not get the length of %s: %s", m_strPackageUrl.c_str(), reason.c_str());
         return 0;
     }
     if (status == 416) {
@@ -469,6 +544,42 @@ int32_t AssetsManager::getDownloadFileLenth() {
 bool AssetsManager::isUnpackIncomplete(const std::string& folder) {
     struct stat st;
     return ::lstat((folder + kUnpackMarker).c_str(), &st) == 0;
+}
+
+bool AssetsManager::undoUnpack(const std::string& folder) {
+    const std::string marker = folder + kUnpackMarker;
+    int fd = ::open(marker.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return false;
+    std::string text;
+    char buffer[kUnpackChunk];
+    ssize_t n;
+    while ((n = ::read(fd, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<size_t>(n));
+    ::close(fd);
+    std::vector<std::string> names;
+    for (size_t at = 0; at < text.size();) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();  // a name whose line was cut: still undone
+        names.push_back(text.substr(at, end - at));
+        at = end + 1;
+    }
+    // Latest first: files before the folders that hold them. Names that could lead outside the
+    // folder are never acted on (the journal is a file like any other).
+    int removed = 0;
+    for (auto it = names.rbegin(); it != names.rend(); ++it) {
+        if (it->empty() || !isSafeEntryName(it->c_str())) continue;
+        const std::string path = folder + *it;
+        const bool isFolder = it->back() == '/';
+        const std::string target = isFolder ? path.substr(0, path.size() - 1) : path;
+        const int kind = is_dir(target.c_str());
+        if (kind == 0 && isFolder) {
+            if (delete_dir(target.c_str()) == 0) ++removed;
+        } else if (kind == 1 && ::unlink(target.c_str()) == 0) {
+            ++removed;
+        }
+    }
+    ENGINE_LOGW(kTag, "removed %d files and folders of the unpack left unfinished in %s", removed,
+                folder.c_str());
+    return ::unlink(marker.c_str()) == 0;
 }
 
 bool AssetsManager::uncompress(const char* path) {
@@ -496,11 +607,19 @@ bool AssetsManager::uncompress(const char* path) {
     if (makeFolders(m_strStoragePath)) {
         markerFd = ::open(marker.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
     }
-    if (markerFd < 0 || ::close(markerFd) != 0) {
+    if (markerFd < 0) {
         ENGINE_LOGE(kTag, "can not create %s: %s", marker.c_str(), std::strerror(errno));
         unzClose(zip);
         return false;
     }
+    // The journal: each name is in the marker before its file or folder exists.
+    auto journal = [&](const std::string& relative) {
+        const std::string line = relative + "\n";
+        int error = 0;
+        if (writeAll(markerFd, line.data(), line.size(), &error)) return true;
+        ENGINE_LOGE(kTag, "can not write %s: %s", marker.c_str(), std::strerror(error));
+        return false;
+    };
 
     ENGINE_LOGD(kTag, "start uncompressing");
     const uint64_t count = global.number_entry;
@@ -530,9 +649,16 @@ bool AssetsManager::uncompress(const char* path) {
         }
         const std::string dest = m_strStoragePath + name;
         for (const char* slash = std::strchr(name, '/'); ok && slash; slash = std::strchr(slash + 1, '/')) {
-            const std::string folder =
-                m_strStoragePath + std::string(name, static_cast<size_t>(slash - name));
-            if (slash != name && slash[-1] != '/' && !ensureRealFolder(folder)) {
+            const std::string relative(name, static_cast<size_t>(slash - name));
+            const std::string folder = m_strStoragePath + relative;
+            if (slash == name || slash[-1] == '/') continue;
+            struct stat st;
+            if (::lstat(folder.c_str(), &st) != 0 && !journal(relative + "/")) {
+                ok = false;
+                break;
+            }
+            bool made = false;
+            if (!ensureRealFolder(folder, &made)) {
                 ENGINE_LOGE(kTag, "can not create directory %s", dest.c_str());
                 ok = false;
             }
@@ -542,6 +668,11 @@ bool AssetsManager::uncompress(const char* path) {
         if (name[len - 1] != '/') {
             if (unzOpenCurrentFile(zip) != UNZ_OK) {
                 ENGINE_LOGE(kTag, "can not open file %s", name);
+                unzCloseCurrentFile(zip);
+                ok = false;
+                break;
+            }
+            if (!journal(name)) {
                 unzCloseCurrentFile(zip);
                 ok = false;
                 break;
@@ -594,10 +725,15 @@ bool AssetsManager::uncompress(const char* path) {
                 ok = false;
             }
             if (!ok) break;
-        } else if (!ensureRealFolder(dest.substr(0, dest.size() - 1))) {
-            ENGINE_LOGE(kTag, "can not create directory %s", dest.c_str());
-            ok = false;
-            break;
+        } else {
+            const std::string folder = dest.substr(0, dest.size() - 1);
+            struct stat st;
+            bool made = false;
+            if ((::lstat(folder.c_str(), &st) != 0 && !journal(name)) || !ensureRealFolder(folder, &made)) {
+                ENGINE_LOGE(kTag, "can not create directory %s", dest.c_str());
+                ok = false;
+                break;
+            }
         }
         if (i + 1 < count && unzGoToNextFile(zip) != UNZ_OK) {
             ENGINE_LOGE(kTag, "can not read next file");
@@ -607,6 +743,10 @@ bool AssetsManager::uncompress(const char* path) {
         m_iDecomFileNum.store(clampToInt32(static_cast<int64_t>(std::min<uint64_t>(i, INT32_MAX))));
     }
     unzClose(zip);
+    if (::close(markerFd) != 0 && ok) {
+        ENGINE_LOGE(kTag, "can not write %s: %s", marker.c_str(), std::strerror(errno));
+        ok = false;
+    }
     if (!ok) return false;
     if (::unlink(marker.c_str()) != 0) {
         ENGINE_LOGE(kTag, "can not remove %s: %s", marker.c_str(), std::strerror(errno));
@@ -624,13 +764,31 @@ bool AssetsManager::update() {
         ENGINE_LOGE(kTag, "no version file url, or no package url, or the package is not a zip file");
         return false;
     }
-    if (!downLoad()) return false;
+    m_iPhase.store(kPhaseDownloading);
+    if (!downLoad()) {
+        m_iPhase.store(kPhaseFailed);
+        return false;
+    }
     const std::string archive = m_strStoragePath + kArchiveName;
+    if (m_bVerify) {
+        std::string why;
+        if (!__VerifyArchive(archive, &why)) {
+            // Whatever was received is not what the studio signed: nothing of it is kept.
+            ENGINE_LOGE(kTag, "update %s refused: %s", m_strPackageUrl.c_str(), why.c_str());
+            ::unlink(archive.c_str());
+            showErrorBox("download error");
+            m_iPhase.store(kPhaseFailed);
+            return false;
+        }
+        ENGINE_LOGI(kTag, "signature of %s verified", m_strPackageUrl.c_str());
+    }
+    m_iPhase.store(kPhaseDownloaded);
     if (!uncompress("")) {
         // Received whole but not unpackable: resuming onto it could never mend it.
         if (::unlink(archive.c_str()) == 0) {
             ENGINE_LOGW(kTag, "removed %s, which does not unpack", archive.c_str());
         }
+        m_iPhase.store(kPhaseFailed);
         return false;
     }
     // The search paths belong to the main thread; the task runs at the start of the next frame,
@@ -641,6 +799,7 @@ bool AssetsManager::update() {
     if (::unlink(archive.c_str()) != 0) ENGINE_LOGW(kTag, "can not remove downloaded zip file");
     ENGINE_LOGI(kTag, "complete update file____________________________________________%s",
                 m_strStoragePath.c_str());
+    m_iPhase.store(kPhaseInstalled);
     return true;
 }
 

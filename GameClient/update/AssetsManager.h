@@ -13,7 +13,11 @@
 //    state recorded on seeing the whole count never claims more than the file holds.
 // An unpack writes only inside the storage folder (no absolute names, no "..", no symlinks on the
 // way) and leaves the marker file kUnpackMarker in the folder until every entry is written, so a
-// tree that was left half-written is recognised at the next start (isUnpackIncomplete).
+// tree that was left half-written is recognised at the next start (isUnpackIncomplete). The marker
+// lists every file the unpack wrote and every folder it made, so undoUnpack can take all of it away.
+// With an update key set, update() installs an archive only when its detached Ed25519 signature
+// (package URL + ".sig") verifies; otherwise the archive is deleted and nothing is unpacked.
+// The phase (getPhase) is the one word the main thread decides by: the counters only show progress.
 #pragma once
 
 #include <atomic>
@@ -32,6 +36,17 @@ public:
     static const char* const kApkName;      // "thornquill.apk"
     // File that exists in the storage folder while an unpack into it has not finished.
     static const char* const kUnpackMarker;  // "assets.unpacking"
+
+    // Where the current update() or downLoadApk() stands; written by the worker, read by the frame.
+    enum Phase {
+        kPhaseIdle = 0,
+        kPhaseDownloading = 1,
+        kPhaseDownloaded = 2,  // the file is whole on disk (and its signature verified)
+        kPhaseInstalled = 3,   // update(): unpacked, search path queued, archive deleted
+        kPhaseFailed = 4,
+    };
+    // The most a signature file may hold.
+    static const size_t kMaxSignatureBytes = 1024;
 
     // Default time-outs of every transfer: the connection must be up within kConnectTimeoutSeconds,
     // and a transfer that moves less than kLowSpeedBytes per second for kLowSpeedSeconds ends
@@ -98,6 +113,12 @@ public:
     // True once an archive has been unpacked completely (stays true).
     bool getUncompress() const { return m_bUncompress.load(std::memory_order_relaxed); }
 
+    int getPhase() const { return m_iPhase.load(); }
+    // Requires a valid signature for every archive update() installs. An empty text turns the check
+    // off; any other text that is not 64 hex digits makes every archive refused. Before the worker.
+    void setUpdateKey(const std::string& hex);
+    bool verifiesArchives() const { return m_bVerify; }
+
     // Time-outs of the following transfers (seconds; see the defaults above).
     void setTimeouts(long connectSeconds, long lowSpeedSeconds);
     // Any thread: a running transfer or unpack stops at its next chunk and fails; later calls
@@ -113,6 +134,9 @@ public:
     static int delete_dir(const char* path);
     // True when an unpack into `folder` (ending with "/") started and did not finish.
     static bool isUnpackIncomplete(const std::string& folder);
+    // Removes what the unpack that left the marker in `folder` wrote (files, then the folders it
+    // made), then the marker. False when the marker cannot be read.
+    static bool undoUnpack(const std::string& folder);
 
     // The transfer context handed to the libcurl callbacks.
     struct Transfer;
@@ -124,6 +148,8 @@ private:
     // byte 0 (a 416 for a file that is not whole).
     bool __FetchOnce(Transfer& transfer, const std::string& range, bool* restart);
     void __SetCommonOptions(void* curl);
+    // Fetches and checks package URL + ".sig" for the archive at `archive`; *why on failure.
+    bool __VerifyArchive(const std::string& archive, std::string* why);
 
     std::atomic<int32_t> m_iTotalFileNum{1};
     std::atomic<int32_t> m_iDecomFileNum{0};
@@ -133,6 +159,9 @@ private:
     std::string m_strVersionFileUrl;
     std::atomic<bool> m_bUncompress{false};
     std::atomic<bool> m_bAbort{false};
+    std::atomic<int> m_iPhase{kPhaseIdle};
+    bool m_bVerify = false;
+    std::string m_strUpdateKey;  // raw 32 bytes; empty when the configured text is no key
     long m_lConnectTimeout = kConnectTimeoutSeconds;
     long m_lLowSpeedTime = kLowSpeedSeconds;
 

@@ -18,6 +18,7 @@
 #include "GameClient/ui/XLabel.h"
 #include "GameClient/ui/XStaticBitmap.h"
 #include "GameClient/update/AssetsManager.h"
+#include "GameClient/update/CArchiveSignature.h"
 #include "GameClient/update/CPromptWnd.h"
 #include "GameClient/update/CVersionFile.h"
 #include "engine/actions/CallFunc.h"
@@ -116,11 +117,15 @@ void CLoginWnd::__BindClick() {
 }
 
 bool CLoginWnd::createDirectory(const std::string& path) {
-    const mode_t mask = umask(0);
-    mkdir(path.c_str(), 0777);
-    umask(mask);
+    // The package waits here for the installer: nobody else may replace it. The mode is given to
+    // mkdir, never through the process-wide mask, which the worker threads' file creation reads.
+    mkdir(path.c_str(), 0755);
     struct stat info;
-    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    if (stat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return false;
+    // A folder left writable by all (by an older client) is closed.
+    if ((info.st_mode & 022) != 0 && info.st_uid == geteuid())
+        chmod(path.c_str(), info.st_mode & ~022 & 07777);
+    return true;
 }
 
 void CLoginWnd::setStoragePath() {
@@ -151,6 +156,15 @@ void CLoginWnd::link() {
     m_strApkUrl = config.apkUrl;
     m_pDownloader.reset(
         new AssetsManager(m_state.m_packageUrl.c_str(), m_versionFileUrl.c_str(), m_strRootPath.c_str()));
+    m_pDownloader->setUpdateKey(config.updateKey);
+    if (!m_pDownloader->verifiesArchives()) {
+        ENGINE_LOGW(kTag,
+                    "updates are not verified: the configuration names no updateKey, so resource archives "
+                    "(and the scripts in them) are installed as the server sends them");
+    } else if (!CArchiveSignature::parsePublicKey(config.updateKey, nullptr)) {
+        ENGINE_LOGE(kTag,
+                    "the configuration's updateKey is not 64 hex digits: every update archive is refused");
+    }
     // The counters are process-wide: a new window starts from nothing received.
     g_iNowDownloaded.store(0);
     g_iTotalDownload.store(1);
@@ -166,6 +180,12 @@ void CLoginWnd::link() {
 
     m_state.m_iNewZip = static_cast<int32_t>(config.dwReConnectInterval);
     if (m_state.m_iNewZip > 1 && m_state.getSaveZipState() >= m_state.m_iNewZip) m_state.m_iNewZip = 0;
+    if (m_state.m_iNewZip > 1 && !files.isFileExist(m_insertPath)) {
+        // Nothing to unpack: the update goes on as without a local archive.
+        ENGINE_LOGW(kTag, "local archive %s not found: generation %d is not unpacked",
+                    AssetsManager::kArchiveName, m_state.m_iNewZip);
+        m_state.m_iNewZip = 0;
+    }
     ENGINE_LOGI(kTag, "m_iNewZip = %d__________________getSaveZipState() = %d_________________________ ",
                 m_state.m_iNewZip, m_state.getSaveZipState());
     m_strNetworkState = velmorasdk::VelmorSdk::getDefinedInfo("WifiState");
@@ -192,6 +212,13 @@ bool CLoginWnd::__RequestVersionFile(const std::string& url, const char* prefix)
     if (code != 0) {
         m_iErrorCode = code;
         return false;
+    }
+    // It becomes part of an address, the state file and log lines: a line this long is no version.
+    if (m_state.m_strServerVersion.size() > kMaxVersionText) {
+        ENGINE_LOGE(kTag, "version file %s: a last line of %zu bytes (\"%s\") is no version, ignored",
+                    CVersionFile::shown(url).c_str(), m_state.m_strServerVersion.size(),
+                    CVersionFile::shown(m_state.m_strServerVersion, 32).c_str());
+        m_state.m_strServerVersion.clear();
     }
     return true;
 }
@@ -310,10 +337,23 @@ void CLoginWnd::update(float) {
         }
     }
 
+    // One consistent state decides: the complete flag first, then the downloader's phase, which the
+    // worker sets before the flag. The counters only show progress (they may lag a frame).
+    const bool complete = m_bUpdateComplete.load();
+    const int phase = m_pDownloader->getPhase();
+    const bool downloaded =
+        phase == AssetsManager::kPhaseDownloaded || phase == AssetsManager::kPhaseInstalled;
     float now = static_cast<float>(m_pDownloader->getNowDownloaded());
     const float total = static_cast<float>(m_pDownloader->getTotalDownload());
-    if (now > total) now = total;
-    if (now > 0) {
+    if (now > total || (downloaded && total > 0)) now = total;
+    if (phase == AssetsManager::kPhaseInstalled && !m_bInstallRecorded) {
+        // Recorded only once the archive is unpacked whole: a download that does not install is
+        // fetched again at the next start.
+        m_bInstallRecorded = true;
+        m_state.saveNewVersion();
+        m_state.setUncompressTag("start");
+    }
+    if (now > 0 || downloaded) {
         if (m_pProgressPanel) m_pProgressPanel->setVisible(true);
         __SetText(m_pVersionLabel,
                   m_bNewApk ? "apk版本  " + m_strNewApkVersion : "资源版本  " + m_state.m_strServerVersion);
@@ -325,18 +365,14 @@ void CLoginWnd::update(float) {
         if (m_pProgressBar) m_pProgressBar->SetCurValue(static_cast<float>(p));
         __PlaceMarker(p);
         showDownload(true);
-        if (total > 0 && now == total) CStartupStages::reach("downloaded");
-        if (total > 0 && now == total && !m_state.m_bVersionSaved) {
-            if (m_bNewApk) {
-                showTextUp("程序有新版本哦,请更新一下!");
-                m_bStopped = true;
-                unscheduleUpdate();
-                return;
-            }
-            m_state.saveNewVersion();
-            m_state.setUncompressTag("start");
+        if (downloaded) CStartupStages::reach("downloaded");
+        if (downloaded && m_bNewApk && g_GlobalClient.getChannel() != "91") {
+            showTextUp("程序有新版本哦,请更新一下!");
+            m_bStopped = true;
+            unscheduleUpdate();
+            return;
         }
-        if (total > 0 && now >= total)
+        if (downloaded)
             showUncompress();
         else if (!m_state.m_bResumeUnpack)
             showUncompress();
@@ -351,7 +387,13 @@ void CLoginWnd::update(float) {
         unscheduleUpdate();
         return;
     }
-    if (m_bUpdateComplete.load()) __StartGame();
+    if (complete) __StartGame();
+}
+
+bool CLoginWnd::isBusy(std::string* why) const {
+    if (!workerRunning()) return false;
+    if (why) *why = "the update is still downloading or unpacking (screen " + std::to_string(getTag()) + ")";
+    return true;
 }
 
 void CLoginWnd::__StartGame() {
@@ -362,6 +404,8 @@ void CLoginWnd::__StartGame() {
     }
     if (g_CPromptWnd_iState != CPromptWnd::kAnswerSkip) m_state.setUncompressTag("end");
     m_bUpdateComplete.store(false);
+    // An unpack that failed half-way leaves a tree the start script must not run from.
+    if (AssetsManager::isUnpackIncomplete(m_strRootPath)) m_state.m_strCurVersion = m_state.getVersion();
     const std::string archive = m_storagePathTemp + AssetsManager::kArchiveName;
     if (std::remove(archive.c_str()) != 0 && errno != ENOENT)
         ENGINE_LOGW(kTag, "can not remove downloaded zip file");
@@ -386,6 +430,7 @@ void CLoginWnd::thread_main(CLoginWnd* window) {
         window->updateFiles();
     else
         window->uncompress();
+    window->m_bWorkerDone.store(true);
 }
 
 void CLoginWnd::updateFiles() {

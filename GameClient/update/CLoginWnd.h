@@ -5,8 +5,11 @@
 // downloaded and handed to the installer instead.
 //
 // Threads: the main thread runs everything but thread_main. The worker shares only the downloader
-// (its counters and file counts) and the update-complete flag, both atomic. The window joins the
-// worker before it goes (aborting a transfer in progress), so the worker never outlives it.
+// (its counters, file counts and phase) and the update-complete flag, all atomic. Each frame decides
+// from the flag and then the phase (the worker sets them in the opposite order); the version is
+// recorded once the phase says the archive is installed, never from the progress counters. The
+// window joins the worker before it goes (aborting a transfer in progress), so the worker never
+// outlives it.
 #pragma once
 
 #include <atomic>
@@ -30,6 +33,8 @@ public:
     // Frames of the check phase; the prompt shows for downloads above kPromptBytes.
     static constexpr int32_t kCheckFrames = 20;
     static constexpr int32_t kPromptBytes = 2000000;
+    // The longest version line taken from a server ("A:B" included); a longer one is no version.
+    static constexpr size_t kMaxVersionText = 64;
 
     CLoginWnd();
     ~CLoginWnd() override;
@@ -42,6 +47,9 @@ public:
     void link();
     // The per-frame state machine.
     void update(float dt) override;
+    // While the worker runs, the window cannot be made again (a reload would reset the tree the
+    // worker is writing).
+    bool isBusy(std::string* why) const override;
 
     static void thread_main(CLoginWnd* window);
 
@@ -76,6 +84,7 @@ public:
     bool resourceUpdate() const { return m_bResUpdate; }
     bool newPackage() const { return m_bNewApk; }
     bool workerStarted() const { return m_worker.joinable(); }
+    bool workerRunning() const { return m_worker.joinable() && !m_bWorkerDone.load(); }
     bool isUpdateComplete() const { return m_bUpdateComplete.load(); }
     const std::string& rootPath() const { return m_strRootPath; }
     const std::string& networkState() const { return m_strNetworkState; }
@@ -100,6 +109,8 @@ private:
     std::unique_ptr<AssetsManager> m_pDownloader;
     std::thread m_worker;
     std::atomic<bool> m_bUpdateComplete{false};
+    std::atomic<bool> m_bWorkerDone{false};
+    bool m_bInstallRecorded = false;
     bool m_bNewApk = false;
     bool m_bResUpdate = false;
     bool m_bStopped = false;

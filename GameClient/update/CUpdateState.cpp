@@ -88,6 +88,8 @@ std::string CUpdateState::getVersion() {
         // The tree holds part of some archive: neither the recorded version nor the one before.
         ENGINE_LOGW(kTag, "resources in %s were not unpacked whole, back to the packaged version %s",
                     m_strRootPath.c_str(), __Config().resVersion);
+        // Everything that unpack wrote goes, wherever in the folder it lies, and then the marker.
+        AssetsManager::undoUnpack(m_strRootPath);
         deleteOldRes();
         m_strCurVersion = __Config().resVersion;
         writeKey(kKeyVersion, m_strCurVersion);
@@ -150,11 +152,28 @@ std::string CUpdateState::getStrLen() {
     return range;
 }
 
-void CUpdateState::saveDonwnedFileName(const std::string& url) {
-    m_stateFile.createDoc();
-    TiXmlElement* root = m_stateFile.addChildNode("message");
+TiXmlElement* CUpdateState::__ReplaceRecord(int id) {
+    TiXmlElement* root = m_stateFile.GetRootNode();
+    if (!root || std::strcmp(root->Value(), "message") != 0) {
+        m_stateFile.createDoc();
+        root = m_stateFile.addChildNode("message");
+    }
+    // The other record stays: the local archive's generation must survive a download and the
+    // download's URL a local unpack. Records are matched as the lookups match them.
+    double previous = 0;
+    for (TiXmlElement* child = root->FirstChildElement(); child;) {
+        TiXmlElement* next = child->NextSiblingElement();
+        child->QueryDoubleAttribute("id", &previous);
+        if (previous == id) root->RemoveChild(child);
+        child = next;
+    }
     TiXmlElement* user = m_stateFile.addChildNode(root, "user");
-    user->SetAttribute("id", 1);
+    user->SetAttribute("id", id);
+    return user;
+}
+
+void CUpdateState::saveDonwnedFileName(const std::string& url) {
+    TiXmlElement* user = __ReplaceRecord(1);
     user->SetAttribute("name", url.c_str());
     __SaveStateFile();
 }
@@ -168,10 +187,7 @@ std::string CUpdateState::getDonwnedFileName() {
 
 void CUpdateState::saveZipState() {
     if (m_iNewZip < 2) return;
-    m_stateFile.createDoc();
-    TiXmlElement* root = m_stateFile.addChildNode("message");
-    TiXmlElement* user = m_stateFile.addChildNode(root, "user");
-    user->SetAttribute("id", 2);
+    TiXmlElement* user = __ReplaceRecord(2);
     user->SetAttribute("state", m_iNewZip);
     __SaveStateFile();
 }

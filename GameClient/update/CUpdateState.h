@@ -1,6 +1,6 @@
 // CUpdateState: what the update flow remembers across runs and the operations that read and write
-// it. Two stores: the state file "quilRes.xml" in the root path (one `user` record below `message`:
-// the URL of the archive being downloaded, id 1, or the local-archive generation, id 2) and the
+// it. Two stores: the state file "quilRes.xml" in the root path (`user` records below `message`:
+// the URL of the archive being downloaded, id 1, and the local-archive generation, id 2) and the
 // user-default keys "current-version-code", "current-version-apk", "uncompress" and "apk-down".
 // The update window owns one and drives it; the values it works with (current resource and
 // application versions, server version, package URL, archive generation, flags) live here too.
@@ -50,11 +50,11 @@ public:
     // "N-" when the recorded archive URL is the package URL and root path + "assets.zip" holds N
     // bytes; "0-" otherwise.
     std::string getStrLen();
-    // Replaces the state file with the download record of `url`.
+    // Writes the download record of `url` (the local-archive record stays).
     void saveDonwnedFileName(const std::string& url);
     // The recorded archive URL; "" without a download record.
     std::string getDonwnedFileName();
-    // Replaces the state file with the local-archive record, when the generation is 2 or more.
+    // Writes the local-archive record (the download record stays), when the generation is 2 or more.
     void saveZipState();
     // The recorded local-archive generation; 0 without one.
     int32_t getSaveZipState();
@@ -85,6 +85,8 @@ public:
 
 private:
     const SGameParameter& __Config() const;
+    // The loaded copy's record `id`, emptied (made when missing; the other record kept).
+    TiXmlElement* __ReplaceRecord(int id);
     // Writes the loaded copy to the state file (temporary file + rename).
     void __SaveStateFile();
     // The archive in the root path.

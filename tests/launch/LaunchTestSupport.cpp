@@ -1,9 +1,12 @@
 // The launch suite's fixture (see LaunchTestSupport.h).
 #include "launch/LaunchTestSupport.h"
 
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <thread>
 
+#include "GameClient/sdk/UCWorld.h"
 #include "GameClient/shell/CGlobalClient.h"
 #include "GameClient/shell/CStartupStages.h"
 #include "GameClient/shell/SGameParameter.h"
@@ -54,7 +57,38 @@ void LaunchFixture::configure(const std::string& resVersion, const std::string& 
     copyParameterText(p.resVersion, resVersion.c_str(), "resVersion");
     copyParameterText(p.apkVersion, "1.0.0", "apkVersion");
     p.dwReConnectInterval = 1;
+    copyParameterText(p.updateKey, "", "updateKey");
     g_GlobalClient.setChannel("VLM");
+}
+
+void LaunchFixture::relaunch() {
+    DirectorFixture::resetEngine();
+    engine::AutoreleasePool::instance().drain();
+    engine::FileUtils& files = engine::FileUtils::instance();
+    files.setSearchPaths({""});
+    files.purgeCachedEntries();
+    engine::UserDefault::instance().reset();
+    g_CPromptWnd_iState = 0;
+    CStartupStages::reset();
+    engine::Scene* scene = runFreshScene();
+    m_desktop = XDesktop::Create();
+    scene->addChild(m_desktop);
+}
+
+bool LaunchFixture::runningSceneIsChannelLogin() {
+    engine::Scene* scene = director().getRunningScene();
+    if (!scene) return false;
+    for (engine::Node* child : scene->getChildren())
+        if (dynamic_cast<UCWorld*>(child)) return true;
+    return false;
+}
+
+bool LaunchFixture::launchToChannelLogin() {
+    if (!openUpdateWindow()) {
+        ADD_FAILURE() << "window 800 cannot be made";
+        return false;
+    }
+    return stepUntil([&] { return runningSceneIsChannelLogin(); });
 }
 
 CLoginWnd* LaunchFixture::openUpdateWindow() {

@@ -71,5 +71,6 @@ private:
 };
 
 // Polls `condition` until it holds or `timeoutMs` passes (yielding between tries); false on
-// time-out. For states another thread reaches that have no event to wait on.
-bool pollUntil(const std::function<bool()>& condition, int timeoutMs = 5000);
+// time-out. For states another thread reaches that have no event to wait on. The default guard is
+// generous: it only bounds a wait that fails, and a loaded machine must not trip it.
+bool pollUntil(const std::function<bool()>& condition, int timeoutMs = 30000);

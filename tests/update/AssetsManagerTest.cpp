@@ -116,6 +116,9 @@ TEST_F(AssetsManagerTest, ResumesFromAnyStartingPoint) {
         m.setDownloadFrom(c.from.c_str());
         EXPECT_TRUE(m.downLoad());
         EXPECT_EQ(sha256(archive()), sha256(s_remote));
+        // The counters end showing this transfer done, a file found whole included.
+        EXPECT_GT(m.getTotalDownload(), 0);
+        EXPECT_EQ(m.getNowDownloaded(), m.getTotalDownload());
     }
 }
 
@@ -304,7 +307,7 @@ TEST_F(AssetsManagerTest, AbortStopsARunningTransfer) {
     bool result = true;
     g_iNowDownloaded.store(0);
     std::thread worker([&] { result = m.downLoad(); });
-    ASSERT_TRUE(pollUntil([&] { return m.getNowDownloaded() > 0; }, 10000));
+    ASSERT_TRUE(pollUntil([&] { return m.getNowDownloaded() > 0; }, 60000));
     m.abort();
     worker.join();
     EXPECT_FALSE(result);

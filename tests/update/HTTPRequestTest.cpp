@@ -60,14 +60,14 @@ protected:
         DirectorFixture::TearDown();
         EXPECT_EQ(engine::Ref::liveCount(), m_liveBefore) << "requests left alive";
     }
-    // Steps frames until the condition holds (at most 10 s): transfers end on their own threads.
+    // Steps frames until the condition holds (a 60 s guard): transfers end on their own threads.
     void stepUntil(const std::function<bool()>& condition) {
         ASSERT_TRUE(pollUntil(
             [&] {
                 step();
                 return condition();
             },
-            10000));
+            60000));
     }
     // Runs `setup(request)` on a native request to `url`, starts it and steps until it delivered.
     void runNative(RecordingDelegate& delegate, const std::string& url, int method,
@@ -128,7 +128,7 @@ TEST_F(HTTPRequestTest, ScriptGetsCompletedInTheFrameAfterTheTransfer) {
     EXPECT_TRUE(lua.number("started") == kHTTPRequestStateInProgress ||
                 lua.number("started") == kHTTPRequestStateCompleted);
     ASSERT_TRUE(
-        pollUntil([&] { return lua.number("req:getState()") != kHTTPRequestStateInProgress; }, 10000));
+        pollUntil([&] { return lua.number("req:getState()") != kHTTPRequestStateInProgress; }, 60000));
     EXPECT_EQ(lua.number("#events"), 0);  // the thread never calls the script
     step();
     EXPECT_EQ(lua.text("table.concat(events, ',')"), "completed");

@@ -39,7 +39,7 @@ protected:
 };
 }  // namespace
 
-TEST_F(UpdateStateTest, RecordsSurviveARestartAndReplaceEachOther) {
+TEST_F(UpdateStateTest, RecordsSurviveARestartAndKeepEachOther) {
     const std::string url = "http://cdn.example/res/quil.1.0.5.zip";
     auto store = startStore();
     EXPECT_EQ(store->getDonwnedFileName(), "");
@@ -54,7 +54,7 @@ TEST_F(UpdateStateTest, RecordsSurviveARestartAndReplaceEachOther) {
     EXPECT_EQ(key("uncompress"), "start");
     EXPECT_EQ(store->getApkDown(), "complete");
 
-    // The local-archive record replaces the download record, and only from generation 2 on.
+    // The local-archive record joins the download record, and only from generation 2 on.
     const std::string before = readFile(m_root / "quilRes.xml");
     for (int32_t generation : {0, 1}) {
         store->m_iNewZip = generation;
@@ -65,8 +65,21 @@ TEST_F(UpdateStateTest, RecordsSurviveARestartAndReplaceEachOther) {
     store->saveZipState();
     store = startStore();
     EXPECT_EQ(store->getSaveZipState(), 3);
-    EXPECT_EQ(store->getDonwnedFileName(), "");
+    EXPECT_EQ(store->getDonwnedFileName(), url);
     EXPECT_FALSE(exists(m_root / "quilRes.xml.tmp"));
+
+    // Rewriting one record replaces only its own: a later download keeps the generation, a later
+    // generation keeps the download, and each stays one record.
+    const std::string later = "http://cdn.example/res/quil.1.0.6.zip";
+    store->saveDonwnedFileName(later);
+    store->m_iNewZip = 4;
+    store->saveZipState();
+    store = startStore();
+    EXPECT_EQ(store->getDonwnedFileName(), later);
+    EXPECT_EQ(store->getSaveZipState(), 4);
+    const std::string file = readFile(m_root / "quilRes.xml");
+    EXPECT_EQ(file.find("quil.1.0.5"), std::string::npos) << file;
+    EXPECT_EQ(file.find("state=\"3\""), std::string::npos) << file;
 }
 
 TEST_F(UpdateStateTest, RecordLookupReadsIdAsANumber) {
