@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "GameClient/shell/CGlobalClient.h"
-#include "GameClient/ui/CScreenReloader.h"
+#if defined(GAME_DEVTOOLS)
+#include "GameClient/devtools/CScreenReloader.h"
+#endif
 #include "GameClient/ui/WindowConstants.h"
 #include "GameClient/ui/XDesktop.h"
 #include "GameClient/update/AssetsManager.h"
@@ -306,6 +308,7 @@ TEST_F(UpdateRecordsTest, InterruptedUnpackIsUndoneWhereverItWrote) {
     EXPECT_EQ(version(), "1.0.1");
 }
 
+#if defined(GAME_DEVTOOLS)
 // A layout reload while the worker writes is refused with a message; the update goes on and ends.
 TEST_F(UpdateRecordsTest, LayoutReloadIsRefusedWhileTheWorkerRuns) {
     m_http.stop();
@@ -329,6 +332,7 @@ TEST_F(UpdateRecordsTest, LayoutReloadIsRefusedWhileTheWorkerRuns) {
     EXPECT_EQ(readFile(m_writable / "assets/a.txt"), "a");
     EXPECT_EQ(version(), "1.0.1");
 }
+#endif
 
 // With an update key, an archive is installed only when its detached signature verifies; any
 // other signature is refused with the download error box and a log line, the archive deleted,
