@@ -66,7 +66,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TiXmlDocument document;
     int line = 0;
     std::string error;
-    if (!CXmlParser::ParseDocument(&document, text.c_str(), TIXML_ENCODING_UTF8, &line, &error)) return 0;
+    // As the layout file is read: what was parsed before a syntax error is built too.
+    if (!CXmlParser::ParseDocument(&document, text.c_str(), TIXML_ENCODING_UTF8, &line, &error) &&
+        !document.RootElement())
+        return 0;
     document.SetValue("fuzz.xml");
 
     SilentDiagnostics diagnostics;

@@ -65,10 +65,14 @@ int AnimateFileChecker::check(const std::string& path, const Report& reportTo, c
         return report.finish(path);
     }
     double zoom = 1.0;
-    if (root->Attribute("zoom") &&
-        (root->QueryDoubleAttribute("zoom", &zoom) != TIXML_SUCCESS || !(zoom > 0)))
-        report(path, root->Row(),
-               std::string("zoom \"") + root->Attribute("zoom") + "\" is not a positive number");
+    if (root->Attribute("zoom")) {
+        // As the player reads it: a negative zoom mirrors, only 0 and non-numbers are unusable.
+        const bool read = root->QueryDoubleAttribute("zoom", &zoom) == TIXML_SUCCESS;
+        const float z = static_cast<float>(zoom);
+        if (!read || z == 0 || std::isnan(z) || !std::isfinite(1.0f / z))
+            report(path, root->Row(),
+                   std::string("zoom \"") + root->Attribute("zoom") + "\" is zero or not a number");
+    }
 
     const size_t slash = path.rfind('/');
     const std::string baseDir = slash != std::string::npos && slash > 0 ? path.substr(0, slash + 1) : "";

@@ -156,12 +156,16 @@ void CAnimateParser::parseFile(const std::string& path) {
     __BuildAnimations(root, this, true);
 
     double zoom = 1.0;
-    if (root->QueryDoubleAttribute("zoom", &zoom) != TIXML_SUCCESS) zoom = 1.0;
-    if (!(zoom > 0) || !std::isfinite(1.0 / zoom)) {
-        // 1/0 would scale by infinity and draw nothing sane: an unusable zoom leaves the size as is.
-        engine::logPrint(engine::LogPriority::Warn, kTag, "%s: zoom %g is not a positive number, using 1",
-                         path.c_str(), zoom);
-        zoom = 1.0;
+    if (const char* zoomText = root->Attribute("zoom")) {
+        // A negative zoom mirrors (the scale is its reciprocal, sign and all); 0, text that is no
+        // number, and values whose reciprocal a float cannot hold leave the size as is.
+        const bool read = root->QueryDoubleAttribute("zoom", &zoom) == TIXML_SUCCESS;
+        const float z = static_cast<float>(zoom);
+        if (!read || z == 0 || std::isnan(z) || !std::isfinite(1.0f / z)) {
+            engine::logPrint(engine::LogPriority::Warn, kTag,
+                             "%s: zoom \"%s\" is zero or not a number, using 1", path.c_str(), zoomText);
+            zoom = 1.0;
+        }
     }
     setScale(static_cast<float>(1.0 / static_cast<float>(zoom)));
 }

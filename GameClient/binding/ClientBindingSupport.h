@@ -4,6 +4,7 @@
 
 // shell
 #include "GameClient/binding/GameParameterScriptForms.h"
+#include "GameClient/binding/ShellScriptForms.h"
 #include "GameClient/shell/CGlobalClient.h"
 #include "GameClient/shell/SGameParameter.h"
 #include "engine/base/Ref.h"

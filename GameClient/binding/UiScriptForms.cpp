@@ -3,6 +3,7 @@
 
 #include <tinyxml.h>
 
+#include "GameClient/binding/ScriptTextArgument.h"
 #include "GameClient/ui/CWndSysHelper.h"
 #include "GameClient/ui/CXmlParser.h"
 #include "GameClient/ui/XMainWnd.h"
@@ -83,6 +84,19 @@ void deleteNode(TiXmlNode* self, lua_State* L) {
         parent->RemoveChild(self);  // deletes it
     else
         delete self;
+}
+
+engine::Sprite* GetSprite(CWndSysHelper* self, lua_State* L, lua_Object name) {
+    bool ok = true;
+    const char* text = client_binding::nullableText(L, name, "GetSprite", &ok);
+    return ok ? self->GetSprite(text) : nullptr;
+}
+
+TiXmlElement* GetNodeByProp(CXmlParser* self, lua_State* L, lua_Object attr, lua_Object value) {
+    bool ok = true;
+    const char* a = client_binding::nullableText(L, attr, "GetNodeByProp", &ok);
+    const char* v = ok ? client_binding::nullableText(L, value, "GetNodeByProp", &ok) : nullptr;
+    return ok ? self->GetNodeByProp(a, v) : nullptr;
 }
 
 }  // namespace ui_binding

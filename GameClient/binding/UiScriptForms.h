@@ -11,6 +11,9 @@ class TiXmlElement;
 class TiXmlNode;
 class XMainWnd;
 class XWindow;
+namespace engine {
+class Sprite;
+}
 
 namespace ui_binding {
 
@@ -32,5 +35,10 @@ void addChild(CXmlParser* self, lua_State* L, TiXmlNode* parent, TiXmlNode* node
 // delete(): a node still in a tree is unlinked from its parent first, so the tree is not left
 // pointing at freed memory; the collector forgets it.
 void deleteNode(TiXmlNode* self, lua_State* L);
+
+// Text arguments that may be nil: a nil name gives no sprite; GetNodeByProp with a nil attribute
+// or value finds nothing.
+engine::Sprite* GetSprite(CWndSysHelper* self, lua_State* L, lua_Object name);
+TiXmlElement* GetNodeByProp(CXmlParser* self, lua_State* L, lua_Object attr, lua_Object value);
 
 }  // namespace ui_binding

@@ -100,6 +100,15 @@ bool CSocketManager::Create() {
 
 bool CSocketManager::Connect(const char* host, int port) {
     IClientSocketSink* sink = m_pClientSocketSink.load();
+    if (m_bConnected.load()) {
+        // A connected socket refuses another connect; the live session and its receive thread are
+        // kept, so a second Connect (a script's, a reconnect tick's) never cuts a working session.
+        ENGINE_LOGW(kTag, "CSocketManager::Connect: already connected, %s:%d refused; the connection is kept",
+                    host ? host : "(null)", port);
+        ENGINE_LOGI(kTag, "connect error");
+        if (sink) sink->OnConnectFailed();
+        return false;
+    }
     if (port < 1 || port > 65535) {
         // Cut to 16 bits it would name some other port (84848 is 19312).
         ENGINE_LOGE(kTag, "CSocketManager::Connect: port %d is outside 1-65535, not connected", port);

@@ -1,6 +1,10 @@
 // CWndMgr: native screens by id, built from the layout file, and the desktop's screens by id.
 #include "GameClient/ui/CWndMgr.h"
 
+#include <limits.h>
+#include <stdlib.h>
+
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,6 +18,7 @@
 #include "GameClient/update/CPromptWnd.h"
 #include "engine/base/Log.h"
 #include "engine/base/RefPtr.h"
+#include "engine/resources/FileUtils.h"
 
 namespace {
 const char* const kTag = "ui";
@@ -86,10 +91,62 @@ XMainWnd* CWndMgr::__FindScreen(unsigned int id) {
     return nullptr;
 }
 
+std::vector<std::string> CWndMgr::LayoutFileCopies() {
+    engine::FileUtils& files = engine::FileUtils::instance();
+    std::vector<std::string> copies, seen;
+    for (const std::string& searchPath : files.getSearchPaths()) {
+        // The lookup rule of the file utilities: relative search paths lie under the resource root.
+        const std::string path = (engine::FileUtils::isAbsolutePath(searchPath)
+                                      ? searchPath
+                                      : files.getDefaultResourceRootPath() + searchPath) +
+                                 kLayoutFile;
+        if (!files.isFileExist(path)) continue;
+        char resolved[PATH_MAX];
+        const std::string real = ::realpath(path.c_str(), resolved) ? std::string(resolved) : path;
+        if (std::find(seen.begin(), seen.end(), real) != seen.end()) continue;
+        seen.push_back(real);
+        copies.push_back(path);
+    }
+    return copies;
+}
+
+namespace {
+// The element of screen `id` in `parser`'s document when it is there whole; otherwise null, with
+// why in `*problem`.
+TiXmlElement* wholeScreen(CXmlParser& parser, unsigned int id, std::string* problem) {
+    TiXmlElement* element = parser.GetNodeByProp("id", std::to_string(id).c_str());
+    if (!element) {
+        *problem = "has no screen " + std::to_string(id);
+        return nullptr;
+    }
+    if (!parser.IsComplete(element)) {
+        *problem = "holds screen " + std::to_string(id) + " cut short by a syntax error";
+        return nullptr;
+    }
+    return element;
+}
+}  // namespace
+
 XMainWnd* CWndMgr::CreateWnd(unsigned int id) {
-    // The document lives only for this call: nothing built may keep pointers into it.
+    // The documents live only for this call: nothing built may keep pointers into them.
     CXmlParser parser;
-    if (!parser.LoadXmlFile(kLayoutFile, TIXML_ENCODING_UTF8)) return nullptr;
+    const bool loaded = parser.LoadXmlFile(kLayoutFile, TIXML_ENCODING_UTF8);
+    // The copy read first, and the ones behind it along the search paths (the packaged one).
+    const std::string first = loaded ? std::string(parser.GetDocument()->Value())
+                                     : engine::FileUtils::instance().fullPathForFilename(kLayoutFile);
+    std::vector<std::string> behind;
+    bool listed = false;
+    auto listBehind = [&] {
+        if (listed) return;
+        listed = true;
+        for (const std::string& copy : LayoutFileCopies())
+            if (copy != first) behind.push_back(copy);
+    };
+    if (!loaded) {
+        // A missing file stays silent; an unreadable first copy may have a sound one behind it.
+        listBehind();
+        if (behind.empty()) return nullptr;
+    }
     XDesktop* desktop = XDesktop::GetInstance();
     if (!desktop) return nullptr;
     if (XMainWnd* open = __FindScreen(id)) return open;
@@ -100,9 +157,27 @@ XMainWnd* CWndMgr::CreateWnd(unsigned int id) {
         engine::logPrint(engine::LogPriority::Error, kTag, "unknown window id is %d", static_cast<int>(id));
         return nullptr;
     }
+    std::string problem = "cannot be read";
+    TiXmlElement* element = loaded ? wholeScreen(parser, id, &problem) : nullptr;
+    // A resource update that broke or dropped a native screen must not leave the client without
+    // it (the update screen could then never repair it): the copy behind it takes over.
+    CXmlParser fallback;
+    if (!element) {
+        listBehind();
+        for (size_t i = 0; i < behind.size() && !element; ++i) {
+            fallback.UnLoad();
+            std::string ignored;
+            if (!fallback.LoadXmlFile(behind[i].c_str(), TIXML_ENCODING_UTF8)) continue;
+            element = wholeScreen(fallback, id, &ignored);
+            if (element)
+                engine::logPrint(engine::LogPriority::Warn, kTag, "%s %s; screen %u is built from %s",
+                                 first.c_str(), problem.c_str(), id, behind[i].c_str());
+        }
+        // With no copy that has it whole, a screen cut short is still built as far as it goes.
+        if (!element && loaded) element = parser.GetNodeByProp("id", std::to_string(id).c_str());
+    }
     XMainWnd* window = factory();
     if (!window) return nullptr;
-    TiXmlElement* element = parser.GetNodeByProp("id", std::to_string(id).c_str());
     const bool built = window->Create(&g_WndSysHelper, desktop, element);
     // The desktop owns the screen from here, also a half-built one (it stays on the desktop); one
     // that never joined the desktop goes with the pool. Screens made under a script engine are

@@ -3,6 +3,9 @@
 // themselves. A member of the global client, so it is never released through its count.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "GameClient/ui/IWndMgr.h"
 
 class CWndMgr : public IWndMgr {
@@ -19,8 +22,11 @@ public:
     XDesktop* CreateDesktop() override;
     // Loads the layout file, returns the open screen `id` when there is one, else makes the native
     // screen for `id`, builds it from its element and hands it to the autorelease pool (the desktop
-    // owns it). Null when the file does not load, there is no desktop, the id has no native screen
-    // ("unknown window id is %d"), or building fails.
+    // owns it). When the file found first (a downloaded one) lacks the screen, holds it cut short
+    // by a syntax error, or cannot be read at all, the screen is built from the next copy of the
+    // file along the search paths (the packaged one), with a log line. Null when no copy of the
+    // file loads, there is no desktop, the id has no native screen ("unknown window id is %d"), or
+    // building fails.
     XMainWnd* CreateWnd(unsigned int id) override;
     XDesktop* GetDesktop() override;
     int CloseWnd(unsigned int id) override;
@@ -38,6 +44,9 @@ public:
 
     // The layout file's name.
     static const char* const kLayoutFile;
+    // Full paths of the copies of the layout file along the search paths, in lookup order (the one
+    // LoadXmlFile reads first); a file reached through two search paths is listed once.
+    static std::vector<std::string> LayoutFileCopies();
 
 private:
     XMainWnd* __FindScreen(unsigned int id);

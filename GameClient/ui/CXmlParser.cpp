@@ -157,11 +157,15 @@ bool CXmlParser::__ParseInto(const char* text, int encoding, const std::string& 
     if (!ParseDocument(document, text, encoding, &line, &error)) {
         engine::logPrint(engine::LogPriority::Error, kTag, "%s:%d: %s", fileName.c_str(), line,
                          error.c_str());
-        delete document;
-        return false;
-    }
-    if (!error.empty())
+        // What was read before the error stays usable (one broken screen must not take the
+        // others with it); a text of which no element could be read gives no document.
+        if (!document->RootElement()) {
+            delete document;
+            return false;
+        }
+    } else if (!error.empty()) {
         engine::logPrint(engine::LogPriority::Warn, kTag, "%s:%d: %s", fileName.c_str(), line, error.c_str());
+    }
     // The document remembers where it came from, so later problems can name the file.
     document->SetValue(fileName);
     m_pDocument = document;
@@ -198,6 +202,15 @@ void CXmlParser::SaveFile(const char* name) {
     std::string path = engine::FileUtils::instance().fullPathForFilename(name);
     if (!m_pDocument->SaveFile(path.c_str()))
         engine::logPrint(engine::LogPriority::Error, kTag, "cannot write %s", path.c_str());
+}
+
+bool CXmlParser::IsComplete(const TiXmlNode* node) const {
+    if (!m_pDocument || !node || !m_pDocument->Error()) return true;
+    // Parsing runs in document order, so the nodes still open when it stopped are the chain of
+    // last children from the document down; every other node was closed before the error.
+    for (const TiXmlNode* open = m_pDocument->LastChild(); open; open = open->LastChild())
+        if (open == node) return false;
+    return true;
 }
 
 TiXmlElement* CXmlParser::GetRootNode() {

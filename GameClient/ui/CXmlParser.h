@@ -17,13 +17,20 @@ public:
     CXmlParser& operator=(const CXmlParser&) = delete;
 
     // Loads `name`, resolved through the file search paths, as text and parses it with the TinyXML
-    // `encoding` (1 = UTF-8). When a document is already held: true, nothing loaded. False (no
-    // document held, one log line naming the file) when the file cannot be read or does not parse.
-    // The document's value is the resolved path, so problems found later can name the file.
+    // `encoding` (1 = UTF-8). When a document is already held: true, nothing loaded. A text that
+    // is not well-formed is logged once as FILE:LINE: error; what was read before the error is
+    // kept (true), see IsComplete. False (no document held) when the file cannot be read, or when
+    // not even its first element could be read (logged). The document's value is the resolved
+    // path, so problems found later can name the file.
     bool LoadXmlFile(const char* name, int encoding);
-    // Parses `text` into a new document. When a document is already held: true, nothing parsed.
-    // False (no document held, one log line) when `text` is null or not well-formed XML.
+    // Parses `text` into a new document, with the same rules as LoadXmlFile ("(text)" stands for
+    // the file name). When a document is already held: true, nothing parsed. False for a null
+    // `text`.
     bool Parse(const char* text, int encoding);
+    // False for a node of the held document that a parse error cut short (the node being read
+    // when the error came, and the elements that enclose it); true for every other node, and for
+    // every node of a document that parsed cleanly.
+    bool IsComplete(const TiXmlNode* node) const;
     // True when a document was held and has been destroyed.
     bool UnLoad();
     // Writes the held document to the full path the file utilities give for `name`; nothing

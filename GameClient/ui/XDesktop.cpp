@@ -386,6 +386,7 @@ void XDesktop::AlignItemsInRowsWithArray(const std::vector<unsigned int>& column
     const engine::Size win = engine::Director::instance().getWinSize();
     column = 0;
     columnWidth = 0;
+    rowsOccupied = 0;  // an incomplete last column leaves the first pass's count behind
     unsigned int columnRows = 0;
     int64_t x = -width / 2;
     float y = 0;

@@ -212,7 +212,8 @@ bool XWindow::OnTouchCancelled(engine::Touch* touch, engine::Event* event) {
         engine::RefPtr<XWindow> active(m_pActiveWindow);
         active->OnTouchCancelled(touch, event);
     }
-    __CallClickHandler();
+    // A cancelled gesture (a drag taken over by a scroll or page view, a finger that left) is no
+    // tap: neither the click target nor the tap handler hears of it.
     return true;
 }
 

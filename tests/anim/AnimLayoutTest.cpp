@@ -99,7 +99,7 @@ TEST_F(AnimLayoutTest, CheckerReportsProblemsOfTheAnimationAndItsSheet) {
         (std::vector<std::string>{
             "3: <animate>: attribute \"animation\": no animation \"walk\" in \"a.anim\"",
             "3: <animate>: attribute \"state\": \"go\" is neither \"play\" nor \"stop\" (it does nothing)",
-            "4: <animate>: attribute \"file\": bad.anim:1: zoom \"0\" is not a positive number",
+            "4: <animate>: attribute \"file\": bad.anim:1: zoom \"0\" is zero or not a number",
             "4: <animate>: attribute \"file\": bad.anim:1: sprite \"/body/none\" not found in sheet.xml",
             "4: <animate>: attribute \"file\": bad.anim:1: animation \"x\" is defined twice; the first is "
             "used",

@@ -146,14 +146,35 @@ TEST_F(AnimateParserTest, ZoomScalesTheParser) {
     const struct {
         const char* attrs;
         float scale;
+        bool warned;
     } cases[] = {
-        {"", 1.0f}, {"zoom=\"2\"", 0.5f}, {"zoom=\"0\"", 1.0f}, {"zoom=\"-4\"", 1.0f}, {"zoom=\"x\"", 1.0f}};
+        {"", 1.0f, false},
+        {"zoom=\"2\"", 0.5f, false},
+        {"zoom=\"-4\"", -0.25f, false},  // a negative zoom mirrors
+        {"zoom=\"-0.5\"", -2.0f, false},
+        {"zoom=\"0\"", 1.0f, true},
+        {"zoom=\"-0\"", 1.0f, true},
+        {"zoom=\"nan\"", 1.0f, true},
+        {"zoom=\"x\"", 1.0f, true},
+        {"zoom=\"1e-300\"", 1.0f, true},  // 0 once it is a float
+    };
     for (const auto& c : cases) {
+        log.clear();
         CAnimateParser* parser = load(putAnim("z.anim", "<anim name=\"a\"/>", c.attrs));
         EXPECT_FLOAT_EQ(parser->getScaleX(), c.scale) << c.attrs;
         EXPECT_FLOAT_EQ(parser->getScaleY(), c.scale) << c.attrs;
+        EXPECT_EQ(log.contains("is zero or not a number, using 1"), c.warned) << c.attrs;
     }
-    EXPECT_TRUE(log.contains("zoom 0 is not a positive number"));
+}
+
+TEST_F(AnimateParserTest, NegativeZoomDrawsMirrored) {
+    CAnimateParser* parser = load(
+        putAnim("m.anim", R"(<anim name="a"><cell><spr name="/red" x="20"/></cell></anim>)", "zoom=\"-1\""));
+    parser->setAnimation("a");
+    parser->setPosition(200, 200);
+    step();
+    EXPECT_TRUE(colourNear(pixelAtDesign(180, 200), kRed));
+    EXPECT_FALSE(colourNear(pixelAtDesign(220, 200), kRed));
 }
 
 TEST_F(AnimateParserTest, OperationsOnTheCurrentAnimation) {

@@ -1,9 +1,12 @@
 // Frame playback: the tick's walk over the cells, cycles, the end of the last cycle, slow motion,
-// stop and play, and mirroring.
+// stop and play, mirroring, and the action factory's empty actions.
 #include <gtest/gtest.h>
 
 #include "AnimTestSupport.h"
+#include "GameClient/anim/AnimationFactory.h"
 #include "GameClient/anim/CAnimateCell.h"
+#include "engine/actions/Action.h"
+#include "engine/base/AutoreleasePool.h"
 #include "engine/base/RefPtr.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
@@ -186,6 +189,35 @@ TEST_F(AnimationTest, ReverseMirrorsEverySpriteAndTwiceRestoresIt) {
     EXPECT_FLOAT_EQ(sprite->getPositionX(), 12);
     EXPECT_FLOAT_EQ(sprite->getRotation(), 30);
     EXPECT_FALSE(sprite->isFlipX());
+}
+
+TEST_F(AnimationTest, FactoryActionsAreNewAndEmptyForAnyIdentifier) {
+    AnimationFactory* factory = AnimationFactory::create();
+    ASSERT_TRUE(factory);
+    scene()->addChild(factory);
+    engine::Node* target = engine::Node::create();
+    scene()->addChild(target);
+    target->setPosition(3, 4);
+    using Getter = engine::Action* (AnimationFactory::*)(int);
+    const Getter getters[] = {&AnimationFactory::GetSkillAction, &AnimationFactory::GetStateAction,
+                              &AnimationFactory::GetMonsterAction};
+    const int64_t before = engine::Ref::liveCount();
+    for (Getter get : getters) {
+        for (int id : {0, 7, -1, INT32_MAX}) {
+            SCOPED_TRACE(id);
+            engine::RefPtr<engine::Action> first((factory->*get)(id));
+            engine::RefPtr<engine::Action> second((factory->*get)(id));
+            ASSERT_TRUE(first && second);
+            EXPECT_NE(first.get(), second.get());  // a new action each time
+            EXPECT_TRUE(first->isDone());
+            target->runAction(first.get());
+            step();
+            EXPECT_EQ(target->numberOfRunningActions(), 0u);  // done at its first step, nothing moved
+            EXPECT_EQ(target->getPosition(), engine::Point(3, 4));
+        }
+    }
+    engine::AutoreleasePool::instance().drain();
+    EXPECT_EQ(engine::Ref::liveCount(), before);  // autoreleased: nothing outlives its frame
 }
 
 }  // namespace

@@ -225,6 +225,24 @@ TEST_F(ScrollViewTest, TapsReachTheWindowsInsideButScrollsDoNot) {
     EXPECT_EQ(view->touchCount(), 0u);
 }
 
+TEST_F(ScrollViewTest, ADragReleasedOverAWindowDoesNotCallItsClickTarget) {
+    XSuperScrollView* view = list(en_SuperScrollview_Direction_V, 40, engine::Size(400, 50));
+    view->gotoTop();
+    RecordingWindow* target = RecordingWindow::create(nullptr, 50, engine::Rect());
+    target->retain();
+    for (RecordingWindow* row : items)
+        row->SetClickHandler(target, xwindow_click_selector(RecordingWindow::onClick));
+    finger->down(300, 360);
+    step();
+    finger->up(300, 360);
+    step();
+    EXPECT_EQ(target->clicks.size(), 1u);  // a tap clicks
+    drag(300, 200, 300, 260, 6);           // the list scrolls and the gesture ends as a cancel
+    EXPECT_EQ(total().cancelled, 1);
+    EXPECT_EQ(target->clicks.size(), 1u);
+    target->release();
+}
+
 TEST_F(ScrollViewTest, TouchesFollowTheViewWhereItIsDrawn) {
     // Inside a parent that is placed by its centre, the view is drawn at (440, 160).
     XWindow* parent = XWindow::create();

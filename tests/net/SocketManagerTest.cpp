@@ -269,9 +269,32 @@ TEST_F(SocketManagerTest, CloseWhileTheServerNeverAnswersEndsTheThread) {
     EXPECT_FALSE(manager().IsConnect());
 }
 
+TEST_F(SocketManagerTest, ConnectWhileConnectedFailsAndTheFirstSessionGoesOn) {
+    LogCapture log;
+    Probe probe("103");
+    EXPECT_FALSE(manager().Connect("127.0.0.1", server.port()));
+    EXPECT_TRUE(log.contains("connect error"));
+    EXPECT_TRUE(manager().IsConnect());
+    EXPECT_TRUE(g_ClientSocketSink.IsReconnecting());
+    // The reconnect ticks (with the unloaded settings: no host, port 0) are refused the same way.
+    for (int i = 0; i < 3; ++i) stepFrame();
+    EXPECT_TRUE(manager().IsConnect());
+    EXPECT_EQ(server.clientCount(), 1);
+    // Both directions of the first session still work.
+    manager().SendData("\x05\x06", 2);
+    ASSERT_TRUE(server.waitForReceived(4));
+    EXPECT_EQ(server.received(), Bytes({0x00, 0x04, 0x05, 0x06}));
+    ASSERT_TRUE(server.send(packet(0x0103, {1})));
+    ASSERT_TRUE(queued(1));
+    stepFrame();
+    EXPECT_EQ(probe.seen.size(), 1u);
+    g_ClientSocketSink.resetForTests();
+}
+
 TEST_F(SocketManagerTest, ConnectToAClosedPortFails) {
     LoopbackServer gone;
     gone.stopListening();
+    manager().Close();
     LogCapture log;
     EXPECT_FALSE(manager().Connect("127.0.0.1", gone.port()));
     EXPECT_FALSE(manager().IsConnect());

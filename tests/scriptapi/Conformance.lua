@@ -228,4 +228,39 @@ function M.hostile(api, i)
     end
 end
 
+-- The rows of api.nilTexts, each in a fresh protected call.
+function M.nilTexts(api)
+    keep.parser = CXmlParser()
+    keep.parser:Parse("<r><s id='806'/></r>", TIXML_ENCODING_UTF8)
+    fresh = function()
+        return HTTPRequest:createWithUrlLua(function() end, "http://127.0.0.1:9/", kHTTPRequestMethodGET)
+    end
+    for _, row in ipairs(api.nilTexts) do
+        local chunk, err = loadstring("return " .. row.code, row.code)
+        if not chunk then
+            fail("%s: %s", row.code, err)
+        else
+            local function pack(...) return select("#", ...), ... end
+            local total, called, value = pack(pcall(chunk))
+            local count = total - 1
+            if row.raises then
+                local message = tostring(value)
+                if called or not message:find(row.raises, 1, true) then
+                    fail("%s: wanted the error %q, got %s", row.code, row.raises, called and "no error" or message)
+                end
+            elseif not called then
+                fail("%s: %s", row.code, tostring(value))
+            elseif row.size then
+                if tolua.type(value) ~= "Size" or value.width ~= row.size[1] or value.height ~= row.size[2] then
+                    fail("%s: wanted the size (%s, %s), got %s", row.code, row.size[1], row.size[2], tostring(value))
+                end
+            else
+                local got = count == 0 and "nothing" or tostring(value)
+                if got ~= row.returns then fail("%s: wanted %s, got %s", row.code, row.returns, got) end
+            end
+        end
+    end
+    fresh = nil
+end
+
 return M

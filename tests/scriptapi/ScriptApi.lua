@@ -246,6 +246,40 @@ A.classes = {
       live = made("CMyTalkingData") },
 }
 
+-- Calls whose text arguments have a stated meaning for nil, and, beside them, nil where it has
+-- none. `code` runs with `fresh()` (a new idle request) and `keep.parser` (a parser holding
+-- <r><s id='806'/></r>) at hand. Each row expects one of: `returns` (tostring of the one result,
+-- "nothing" for no result), `size` ({ width, height }) or `raises` (the start of the error text).
+A.nilTexts = {
+    { code = "g_GlobalClient:GetFontSize('abc', nil, 20)", size = { 0, 0 } },
+    { code = "g_GlobalClient:GetFontSize(nil, 'Arial', 20)", size = { 0, 0 } },
+    { code = "g_GlobalClient:GetFontSize(nil, nil, 20)", size = { 0, 0 } },
+    { code = "g_GlobalClient:GetSprite(nil)", returns = "nil" },
+    { code = "g_WndSysHelper:GetSprite(nil)", returns = "nil" },
+    { code = "keep.parser:GetNodeByProp('id', nil)", returns = "nil" },
+    { code = "keep.parser:GetNodeByProp(nil, '806')", returns = "nil" },
+    { code = "HTTPRequest:createWithUrlLua(function() end, nil, kHTTPRequestMethodGET)",
+      raises = "HTTPRequest::initWithUrl() - invalid url" },
+    { code = "fresh():setRequestUrl(nil)", raises = "HTTPRequest::setRequestUrl() - invalid url" },
+    { code = "fresh():addRequestHeader(nil)", raises = "HTTPRequest::addRequestHeader() - invalid header" },
+    { code = "fresh():addPOSTValue(nil, 'v')", raises = "HTTPRequest::addPOSTValue() - invalid key" },
+    { code = "fresh():addPOSTValue('k', nil)", returns = "nothing" },
+    { code = "fresh():setPOSTData(nil)", raises = "HTTPRequest::setPOSTData() - invalid post data" },
+    -- The same calls with real texts still work.
+    { code = "tolua.type(keep.parser:GetNodeByProp('id', '806'))", returns = "TiXmlElement" },
+    { code = "g_GlobalClient:GetFontSize('abc', 'Arial', 0)", size = { 0, 0 } },
+    -- A value that is neither text nor nil stays the argument error.
+    { code = "g_GlobalClient:GetSprite({})", raises = "error in function 'GetSprite'." },
+    { code = "g_GlobalClient:GetFontSize('abc', true, 20)", raises = "error in function 'GetFontSize'." },
+    { code = "fresh():addPOSTValue('k', {})", raises = "error in function 'addPOSTValue'." },
+    { code = "keep.parser:GetNodeByProp('id', print)", raises = "error in function 'GetNodeByProp'." },
+    -- Where no meaning is stated, nil stays the argument error.
+    { code = "g_GlobalClient:FloatMsg(1, nil, 0)", raises = "error in function 'FloatMsg'." },
+    { code = "fresh():saveResponseData(nil)", raises = "error in function 'saveResponseData'." },
+    { code = "keep.parser:GetNodeTextByName(nil)", raises = "error in function 'GetNodeTextByName'." },
+    { code = "XWindow():SetWindowText(nil)", raises = "error in function 'SetWindowText'." },
+}
+
 -- Type names the binding knows without class tables of their own (stcContent may have an empty one).
 A.typenames = { "IArchive", "IClientSocketSink", "IGlobalClient", "XGeneralWindow", "TiXmlBase", "LPCSTR",
     "vector<string>", "stcContent" }

@@ -9,6 +9,7 @@
 #include "GameClient/binding/ClientBinding.h"
 #include "engine/base/AutoreleasePool.h"
 #include "support/DirectorFixture.h"
+#include "support/LoopbackServer.h"
 #include "support/LuaRunner.h"
 
 namespace {
@@ -69,6 +70,45 @@ TEST_F(ScriptApiTest, HostileCallsRaiseTheBindingsErrors) {
         engine::AutoreleasePool::instance().drain();
     }
     report();
+}
+
+TEST_F(ScriptApiTest, NilTextsGiveTheirStatedResults) {
+    ASSERT_TRUE(lua->run("conformance.nilTexts(api)"));
+    report();
+}
+
+// A nil form value reaches the server as an empty one: a real request to a loopback server.
+TEST_F(ScriptApiTest, ANilFormValueIsSentEmpty) {
+    LoopbackServer server;
+    ASSERT_TRUE(lua->run("URL = 'http://127.0.0.1:" + std::to_string(server.port()) + "/form'"));
+    ASSERT_TRUE(lua->run(R"(
+        events = {}
+        keep.request = HTTPRequest:createWithUrlLua(function(event)
+            events[#events + 1] = event.name
+            status = event.request:getResponseStatusCode()
+        end, URL, kHTTPRequestMethodPOST)
+        keep.request:addPOSTValue('k', nil)
+        keep.request:addPOSTValue('a', '1')
+        keep.request:start()
+    )"));
+    const std::string body = "\r\n\r\na=1&k=&";
+    auto seen = [&] {
+        const LoopbackServer::Bytes bytes = server.received();
+        const std::string text(bytes.begin(), bytes.end());
+        return text.size() >= body.size() && text.compare(text.size() - body.size(), body.size(), body) == 0;
+    };
+    ASSERT_TRUE(pollUntil(seen, 10000));
+    const std::string answer = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok";
+    ASSERT_TRUE(server.send(LoopbackServer::Bytes(answer.begin(), answer.end())));
+    server.closeClient();
+    ASSERT_TRUE(pollUntil(
+        [&] {
+            step();
+            return lua->number("#events") > 0;
+        },
+        10000));
+    EXPECT_EQ(lua->text("events[1]"), "completed");
+    EXPECT_EQ(lua->number("status"), 200);
 }
 
 }  // namespace

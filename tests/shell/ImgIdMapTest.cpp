@@ -102,7 +102,6 @@ TEST_F(ImgIdMapTest, MalformedFilesLeaveTheMapAsItWas) {
     const char* files[] = {
         nullptr,  // no file at all
         "",
-        "<images><img id=\"1\" src=\"a.png\"/>",  // cut off
         "\x89PNG\r\n\x1a\n binary",
         "<?xml version=\"1.0\"?><!-- only a comment -->",
     };
@@ -115,6 +114,14 @@ TEST_F(ImgIdMapTest, MalformedFilesLeaveTheMapAsItWas) {
         EXPECT_EQ(map.size(), 0u);
         EXPECT_TRUE(log.contains("image id map: imgidfile.xml"));
     }
+    // A file cut off after its first entry: the parser keeps what it read before the error (which
+    // it reports with the file and line), so that entry is known.
+    write("<images><img id=\"1\" src=\"a.png\"/>");
+    CImgIDMapFileNameConfig map;
+    LogCapture log;
+    EXPECT_TRUE(map.Create());
+    EXPECT_EQ(map.size(), 1u);
+    EXPECT_TRUE(log.contains("imgidfile.xml:1: Error reading Element value."));
 }
 
 // The global client's holder reads the map on the first lookup (once, even when that fails).

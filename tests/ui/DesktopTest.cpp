@@ -368,6 +368,20 @@ TEST_F(AlignmentTest, InRowsFillsColumnsLeftToRight) {
     }
 }
 
+TEST_F(AlignmentTest, InRowsWithAnIncompleteLastColumnPlacesOnlyTheFullOnes) {
+    desktop->removeChild(children[4], true);
+    for (XMainWnd* child : children) child->setPosition(7, 7);
+    LogCapture log;
+    desktop->AlignItemsInRowsList(2, 3);  // the second column gets two of its three
+    EXPECT_EQ(log.count("function:"), 1);
+    // The first column: height -5 + 55 + 75 = 125, width 100, total width 100 so x starts at -50.
+    EXPECT_FLOAT_EQ(children[0]->getPositionX(), 0);
+    EXPECT_FLOAT_EQ(children[0]->getPositionY(), 125 - 360);
+    EXPECT_FLOAT_EQ(children[1]->getPositionX(), 0);
+    EXPECT_FLOAT_EQ(children[1]->getPositionY(), 65 - 360);
+    for (int i = 2; i < 4; ++i) EXPECT_EQ(children[i]->getPosition(), engine::Point(7, 7)) << i;
+}
+
 TEST_F(AlignmentTest, VerticallyAndHorizontally) {
     desktop->AlignItemsVerticallyWithPadding(10);
     // Total 50 * 4 + 70 + 40 = 310: the first child's centre is 155 - 25 from the middle.

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -169,14 +171,65 @@ TEST_F(XmlParserTest, TextsAndBuilding) {
     EXPECT_EQ(parser.addChildNode(nullptr, "x"), nullptr);
 }
 
-TEST_F(XmlParserTest, MalformedAndDeeplyNestedTextsAreRefused) {
+TEST_F(XmlParserTest, MalformedTextsKeepWhatWasReadBeforeTheError) {
     CXmlParser parser;
     {
         LogCapture log;
-        EXPECT_FALSE(parser.LoadXmlFile("malformed/not_well_formed.xml", TIXML_ENCODING_UTF8));
-        EXPECT_EQ(log.count("not_well_formed.xml:"), 1);
+        EXPECT_TRUE(parser.LoadXmlFile("malformed/not_well_formed.xml", TIXML_ENCODING_UTF8));
+        EXPECT_EQ(log.count("not_well_formed.xml:5: Error reading end tag."), 1);
     }
-    EXPECT_EQ(parser.GetRootNode(), nullptr);
+    // <windows><screen id="1"><container id="2"></screen>: the error stops inside the container.
+    TiXmlElement* root = parser.GetRootNode();
+    ASSERT_NE(root, nullptr);
+    TiXmlElement* screen = parser.GetNodeByProp("id", "1");
+    ASSERT_NE(screen, nullptr);
+    ASSERT_NE(screen->FirstChildElement("container"), nullptr);
+    EXPECT_FALSE(parser.IsComplete(root));
+    EXPECT_FALSE(parser.IsComplete(screen));
+    EXPECT_FALSE(parser.IsComplete(screen->FirstChildElement()));
+    EXPECT_TRUE(parser.UnLoad());
+
+    const struct {
+        const char* text;
+        bool kept;
+        const char* complete;  // elements read whole, by name
+        const char* cutShort;  // elements the error cut short
+    } cases[] = {
+        {"<a><b></a>", true, "", "a b"},
+        {"<r><s/><t><u/></t><v></r>", true, "s t u", "r v"},
+        {"<r><s/></r><junk", true, "r s", "junk"},
+        {"<r><s a='1'/><s a='2", true, "s", "r s"},
+        {"", false, "", ""},
+        {"<r><s/></r>", true, "r s", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        LogCapture log;
+        EXPECT_EQ(parser.Parse(c.text, TIXML_ENCODING_UTF8), c.kept);
+        EXPECT_EQ(parser.GetRootNode() != nullptr, c.kept);
+        if (!parser.GetDocument()) continue;
+        std::string complete, cutShort;
+        for (TiXmlNode* node = parser.GetDocument()->FirstChild(); node;) {
+            if (node->ToElement()) {
+                std::string& list = parser.IsComplete(node) ? complete : cutShort;
+                list += (list.empty() ? "" : " ") + std::string(node->Value());
+            }
+            if (node->FirstChild()) {
+                node = node->FirstChild();
+                continue;
+            }
+            while (node && !node->NextSibling()) node = node->Parent();
+            if (node) node = node->NextSibling();
+        }
+        EXPECT_EQ(complete, c.complete);
+        EXPECT_EQ(cutShort, c.cutShort);
+        EXPECT_EQ(log.count("(text):"), std::string(c.text) == "<r><s/></r>" ? 0 : 1);  // one line per error
+        parser.UnLoad();
+    }
+}
+
+TEST_F(XmlParserTest, DeeplyNestedAndBrokenUtf8Texts) {
+    CXmlParser parser;
     std::string deep;
     for (int i = 0; i < 600; ++i) deep += "<a x='>'>";
     for (int i = 0; i < 600; ++i) deep += "</a>";
@@ -349,6 +402,118 @@ TEST_F(BuilderTest, AMissingLayoutFileIsSilent) {
     EXPECT_EQ(manager.CreateWnd(806), nullptr);
     EXPECT_FALSE(manager.Create());
     EXPECT_TRUE(log.lines().empty()) << log.lines()[0].text;
+}
+
+// A resource update put a broken layout file in front of the packaged one: the native screens
+// still build, each from the first copy that holds it whole.
+class DownloadedLayoutTest : public BuilderTest {
+protected:
+    void SetUp() override {
+        BuilderTest::SetUp();
+        std::string pattern = (std::filesystem::temp_directory_path() / "layout_test_XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        scratch = pattern + "/";
+        for (const char* folder : {"pkg/download", "dl/download", "w"})
+            std::filesystem::create_directories(scratch + folder);
+        write("pkg/download/window.xml", R"(<windows>
+            <screen id="800" rect="0,0,1280,720" caption="packaged update"/>
+            <screen id="801" rect="0,0,1280,720" caption="packaged login"/>
+            <screen id="806" rect="0,0,1280,720" caption="packaged prompt"/>
+          </windows>)");
+        engine::FileUtils& files = engine::FileUtils::instance();
+        files.setDefaultResourceRootPath(scratch + "pkg/");
+        files.setSearchPaths({scratch + "dl/", ""});  // the downloaded folder first, as after an update
+        files.setWritablePath(scratch + "w/");
+        files.purgeCachedEntries();
+    }
+    void TearDown() override {
+        BuilderTest::TearDown();
+        engine::FileUtils::instance().resetForTests();
+        std::filesystem::remove_all(scratch);
+    }
+    void write(const std::string& name, const std::string& text) {
+        std::ofstream(scratch + name, std::ios::binary) << text;
+    }
+    std::string caption(unsigned int id) {
+        XMainWnd* screen = manager.CreateWnd(id);
+        return screen ? screen->GetWindowText() : "(not built)";
+    }
+
+    std::string scratch;
+};
+
+TEST_F(DownloadedLayoutTest, NativeScreensBuildFromTheFirstCopyHoldingThemWhole) {
+    const struct {
+        const char* name;
+        const char* downloaded;
+        const char* logged;       // the parser's report of the downloaded file
+        const char* captions[3];  // of 800, 801 and 806
+        int fallbacks;
+    } cases[] = {
+        {"an unclosed tag after the last screen",
+         "<windows>\n"
+         "  <screen id=\"800\" rect=\"0,0,1280,720\" caption=\"downloaded update\"/>\n"
+         "  <screen id=\"801\" rect=\"0,0,1280,720\" caption=\"downloaded login\"/>\n"
+         "  <screen id=\"806\" rect=\"0,0,1280,720\" caption=\"downloaded prompt\">\n"
+         "    <container id=\"1\" rect=\"0,0,10,10\"/>\n"
+         "  </screen>\n"
+         "  <note>\n"
+         "</windows>\n",
+         "dl/download/window.xml:8: Error reading end tag.",
+         {"downloaded update", "downloaded login", "downloaded prompt"},
+         0},
+        {"cut in the middle of screen 800",
+         "<windows>\n"
+         "  <screen id=\"806\" rect=\"0,0,1280,720\" caption=\"downloaded prompt\"/>\n"
+         "  <screen id=\"800\" rect=\"0,0,1280,720\" caption=\"downloaded update\">\n"
+         "    <label id=\"7\" rect=\"340,250,400,40\" capt",
+         "dl/download/window.xml:4: Error reading Attributes.",
+         {"packaged update", "packaged login", "downloaded prompt"},
+         2},
+        {"not XML at all",
+         "\x89PNG\r\n\x1a\n",
+         "dl/download/window.xml:",
+         {"packaged update", "packaged login", "packaged prompt"},
+         3},
+    };
+    const unsigned int ids[3] = {WND_UPDATE, WND_LOGIN_UC, WND_PROMPT};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        write("dl/download/window.xml", c.downloaded);
+        LogCapture log;
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(caption(ids[i]), c.captions[i]) << ids[i];
+            manager.CloseWnd(ids[i]);
+        }
+        EXPECT_TRUE(log.contains(c.logged));
+        EXPECT_EQ(log.count("is built from " + scratch + "pkg/download/window.xml"), c.fallbacks);
+        if (c.fallbacks == 2) {
+            EXPECT_TRUE(log.contains("window.xml holds screen 800 cut short by a syntax error; screen 800"));
+            EXPECT_TRUE(log.contains("window.xml has no screen 801; screen 801"));
+        }
+        if (c.fallbacks == 2) {
+            // Scripts read the downloaded file as far as it goes.
+            CXmlParser parser;
+            ASSERT_TRUE(parser.LoadXmlFile(CWndMgr::kLayoutFile, TIXML_ENCODING_UTF8));
+            EXPECT_EQ(parser.GetDocument()->ValueStr(), scratch + "dl/download/window.xml");
+            EXPECT_TRUE(parser.IsComplete(parser.GetNodeByProp("id", "806")));
+            EXPECT_FALSE(parser.IsComplete(parser.GetNodeByProp("id", "800")));
+        }
+        engine::AutoreleasePool::instance().drain();
+    }
+}
+
+TEST_F(DownloadedLayoutTest, WithoutACopyBehindItACutScreenIsBuiltAsFarAsItGoes) {
+    engine::FileUtils::instance().setSearchPaths({scratch + "dl/"});
+    engine::FileUtils::instance().purgeCachedEntries();
+    write("dl/download/window.xml",
+          "<windows><screen id=\"806\" rect=\"0,0,1280,720\" caption=\"cut\"><container id=\"1\"/>"
+          "<container id=\"2\" rect=\"0,0");
+    LogCapture log;
+    ASSERT_EQ(caption(WND_PROMPT), "cut");
+    EXPECT_NE(manager.CreateWnd(WND_PROMPT)->FindWindowByID(1), nullptr);
+    EXPECT_EQ(log.count("is built from"), 0);
+    EXPECT_EQ(caption(WND_UPDATE), "(not built)");  // no copy holds it
 }
 
 TEST_F(BuilderTest, NoDesktopNoScreen) {

@@ -319,7 +319,7 @@ TEST_F(WindowScriptTest, ElementsDieWithTheirDocument) {
     ASSERT_TRUE(lua->run("b:delete()"));
 }
 
-// Texts given as nil are argument errors; null touches are ignored.
+// Texts given as nil are argument errors (where nil has no stated meaning); null touches are ignored.
 TEST_F(WindowScriptTest, NilTextsAndNullTouchesFromScripts) {
     ASSERT_TRUE(lua->run("parser = CXmlParser(); parser:createDoc(); screen = XMainWnd:create()"));
     const char* const calls[] = {
@@ -334,7 +334,6 @@ TEST_F(WindowScriptTest, NilTextsAndNullTouchesFromScripts) {
         "TiXmlElement('e'):Attribute(nil)",
         "screen:SetWindowText(nil)",
         "screen:SetPlistName(nil)",
-        "g_WndSysHelper:GetSprite(nil)",
     };
     for (const char* call : calls) {
         SCOPED_TRACE(call);

@@ -136,7 +136,7 @@ TEST_F(WindowTest, ADisabledWindowEndsAndCancelsAtOnce) {
     target->release();
 }
 
-TEST_F(WindowTest, ClickTargetTakesTheTapAndCancelToo) {
+TEST_F(WindowTest, ClickTargetTakesTheTapButNeverACancel) {
     RecordingWindow* child = RecordingWindow::create(root, 1, engine::Rect(0, 0, 100, 100));
     RecordingWindow* target = RecordingWindow::create(nullptr, 50, engine::Rect());
     target->retain();
@@ -148,10 +148,11 @@ TEST_F(WindowTest, ClickTargetTakesTheTapAndCancelToo) {
     EXPECT_EQ(child->counts.ended, 0);
     EXPECT_EQ(target->clicks.size(), 1u);
 
+    // A cancelled gesture (a list dragged and released over the window) clicks nothing.
     root->OnTouchBegan(at(10, 10), nullptr);
     root->OnTouchCancelled(at(10, 10), nullptr);
     EXPECT_EQ(child->counts.cancelled, 1);
-    EXPECT_EQ(target->clicks.size(), 2u);
+    EXPECT_EQ(target->clicks.size(), 1u);
 
     // Without a click target the tap goes on to the active child.
     root->SetClickHandler(nullptr, nullptr);

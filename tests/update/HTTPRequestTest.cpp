@@ -377,11 +377,11 @@ TEST_F(HTTPRequestTest, ScriptMisuseRaisesScriptErrors) {
         {"r:getResponseStatusCode()", "HTTPRequest::getResponseStatusCode() - request not completed"},
         {"r:saveResponseData('/tmp/x')", "HTTPRequest::saveResponseData() - request not completed"},
         {"HTTPRequest:createWithUrlLua('f', STALL, 0)", "createWithUrlLua"},
-        {"HTTPRequest:createWithUrlLua(function() end, nil, 0)", "error in function 'createWithUrlLua'"},
+        {"HTTPRequest:createWithUrlLua(function() end, nil, 0)", "HTTPRequest::initWithUrl() - invalid url"},
         {"r:setAcceptEncoding('gzip')", "setAcceptEncoding"},
         {"HTTPRequest.start(nil)", "start"},
         {"fresh = HTTPRequest:createWithUrlLua(function() end, STALL, 0); fresh:addRequestHeader(nil)",
-         "error in function 'addRequestHeader'"},
+         "HTTPRequest::addRequestHeader() - invalid header"},
     };
     for (const Case& c : cases) {
         EXPECT_NE(lua.errorOf(c.code).find(c.error), std::string::npos)
