@@ -43,7 +43,7 @@ end
 
 -- Descriptions and static marks read from the .pkg sources -------------------------------------
 
-local descriptions, statics, classDescriptions, removed = {}, {}, {}, {}
+local descriptions, statics, classDescriptions, removed, handlerTypes = {}, {}, {}, {}, {}
 
 local function trim(s) return (s:gsub("^%s+", ""):gsub("%s+$", "")) end
 
@@ -96,6 +96,16 @@ local function readPkg(path, seen)
                 if lname and class and lname == class then lname = "new" end
                 if lname then
                     local key = (class or "") .. "." .. lname
+                    local prose = {}
+                    for _, comment in ipairs(pending) do
+                        local signature = comment:match("^handler(%b().*)$")
+                        if signature then
+                            if not handlerTypes[key] then handlerTypes[key] = "fun" .. signature end
+                        else
+                            prose[#prose + 1] = comment
+                        end
+                    end
+                    pending = prose
                     if #pending > 0 and not descriptions[key] then descriptions[key] = table.concat(pending, " ") end
                     if s:match("^static%s") then statics[key] = true end
                 end
@@ -164,7 +174,9 @@ local function members(container)
     return out
 end
 
--- Script-visible arguments of a function: name, Lua type, default.
+-- Script-visible arguments of a function: name, Lua type, default. A handler's type is the
+-- signature its description gives ("handler(event: string, x: number): boolean"), when it does.
+local currentClass = nil
 local function arguments(f)
     local list = {}
     local i = 1
@@ -174,7 +186,9 @@ local function arguments(f)
             local name = a.name
             if not name or name == "" then name = "arg" .. i end
             if name == "end" or name == "function" or name == "local" then name = name .. "_" end
-            list[#list + 1] = { name = name, type = luaType(a) or "any", default = (a.def ~= "" and a.def) or nil }
+            local t = luaType(a) or "any"
+            if t == "function" then t = handlerTypes[(currentClass or "") .. "." .. f.lname] or t end
+            list[#list + 1] = { name = name, type = t, default = (a.def ~= "" and a.def) or nil }
         end
         i = i + 1
     end
@@ -247,6 +261,7 @@ local function callText(className, f)
 end
 
 local function writeFunctions(className, functions)
+    currentClass = className
     local names, forms = byName(functions, className)
     for _, lname in ipairs(names) do
         local fs = forms[lname]
@@ -335,6 +350,7 @@ local function funType(className, f, static)
 end
 
 local function emitFunction(className, lname, fs)
+    currentClass = className
     local f = fs[1]
     local ctor = lname == "new" or lname == "new_local"
     local static = className and (ctor or isStatic(className, f))
