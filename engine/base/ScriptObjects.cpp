@@ -13,6 +13,7 @@ std::unordered_map<const void*, const char*>& pushedObjects() {
 }
 
 ScriptObjectForgetter s_forgetter = nullptr;
+const char* s_deathNote = nullptr;
 
 }  // namespace
 
@@ -31,6 +32,14 @@ void forgetScriptObject(const void* object) {
 
 bool hasScriptObjects() {
     return !pushedObjects().empty();
+}
+
+void setScriptDeathNote(const char* note) {
+    s_deathNote = note;
+}
+
+const char* scriptDeathNote() {
+    return s_deathNote;
 }
 
 void setScriptObjectForgetter(ScriptObjectForgetter forgetter) {

@@ -14,6 +14,24 @@ void forgetScriptObject(const void* object);
 // True when any plain object has been pushed (owners may skip walking their objects otherwise).
 bool hasScriptObjects();
 
+// While a note is set, the script values of objects destroyed meanwhile remember it, and a script
+// call on such a value adds it to its "invalid 'self'" error, so a script holding a widget that a
+// layout reload replaced is told why. Null clears it. Main thread only.
+void setScriptDeathNote(const char* note);
+const char* scriptDeathNote();
+class ScopedScriptDeathNote {
+public:
+    explicit ScopedScriptDeathNote(const char* note) : m_previous(scriptDeathNote()) {
+        setScriptDeathNote(note);
+    }
+    ~ScopedScriptDeathNote() { setScriptDeathNote(m_previous); }
+    ScopedScriptDeathNote(const ScopedScriptDeathNote&) = delete;
+    ScopedScriptDeathNote& operator=(const ScopedScriptDeathNote&) = delete;
+
+private:
+    const char* m_previous;
+};
+
 // Set by the script engine: told the type name of each forgotten object, once.
 using ScriptObjectForgetter = void (*)(const void* object, const char* type);
 void setScriptObjectForgetter(ScriptObjectForgetter forgetter);

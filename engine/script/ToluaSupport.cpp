@@ -3,6 +3,7 @@
 #include "engine/script/ToluaSupport.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <unordered_set>
 #include <vector>
 
@@ -42,6 +43,25 @@ int toluaIsText(lua_State* L, int lo, int def, tolua_Error* err) {
     err->array = 0;
     err->type = "string";
     return 0;
+}
+
+void toluaError(lua_State* L, const char* message, tolua_Error* err) {
+    if (message && std::strncmp(message, "invalid 'self'", 14) == 0 && lua_type(L, 1) == LUA_TUSERDATA) {
+        lua_getfield(L, LUA_REGISTRYINDEX, kScriptDeathNotesKey);
+        if (lua_istable(L, -1)) {
+            lua_pushvalue(L, 1);
+            lua_rawget(L, -2);
+            if (lua_isstring(L, -1)) {
+                // Formatted by luaL_error: a literal '%' in the note would be read as a format.
+                const char* text = lua_pushfstring(L, "%s (%s)", message, lua_tostring(L, -1));
+                (tolua_error)(L, text, err);
+                return;
+            }
+            lua_pop(L, 1);
+        }
+        lua_pop(L, 1);
+    }
+    (tolua_error)(L, message, err);
 }
 
 void pushScriptObject(lua_State* L, void* object, const char* type) {
