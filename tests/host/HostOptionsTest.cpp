@@ -59,6 +59,7 @@ TEST(HostOptionsTest, RefusalsNameTheOptionAndTheReason) {
         {{"--frames", "0"}, "--frames wants a positive count"},
         {{"--log-level", "loud"}, "--log-level wants verbose"},
         {{"--fast"}, "--fast only applies with --headless"},
+        {{"--resources", "/nonexistent/resources"}, "--resources /nonexistent/resources: no such folder"},
     };
     for (const auto& c : cases) {
         Parsed p = parse(c.args);
