@@ -177,9 +177,20 @@ bool CScreenReloader::ReloadLayout(std::string* message, int* rebuilt) {
     message->clear();
     engine::FileUtils& files = engine::FileUtils::instance();
     std::string path = files.fullPathForFilename(CWndMgr::kLayoutFile);
+    std::vector<std::string> lines;
+    const int count = checkLayout(path, &lines);
+    // Warnings go to the log as warnings and do not stop the reload.
     std::vector<std::string> problems;
-    if (checkLayout(path, &problems) > 0) {
-        for (const std::string& line : problems) ENGINE_LOGE(kTag, "%s", line.c_str());
+    for (const std::string& line : lines) {
+        if (line.find(": warning: ") != std::string::npos) {
+            ENGINE_LOGW(kTag, "%s", line.c_str());
+        } else {
+            ENGINE_LOGE(kTag, "%s", line.c_str());
+            problems.push_back(line);
+        }
+    }
+    if (count > 0) {
+        if (problems.empty()) problems.push_back(path + ":0: the layout has problems");
         *message = "layout not reloaded: " + problems.front();
         if (problems.size() > 1)
             *message += " (+" + std::to_string(problems.size() - 1) + " more in the log)";

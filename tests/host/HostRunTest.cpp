@@ -264,6 +264,9 @@ TEST_F(HostRun, CheckLayoutPrintsEveryProblemAndExitsNonZeroOnlyWhenThereIsOne) 
     RunResult clean = runRaw({GAME_HOST_BINARY, "--check-layout", ui + "/clean.xml", "--resources", ui});
     EXPECT_EQ(clean.status, 0) << clean.out << clean.err;
     EXPECT_EQ(clean.out, "");
+    // The report is all it prints: none of the library's own log lines.
+    EXPECT_EQ(bad.err, "");
+    EXPECT_EQ(clean.err, "");
     expectCleanRun(bad);
     expectCleanRun(clean);
 }
