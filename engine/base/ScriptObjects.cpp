@@ -14,6 +14,7 @@ std::unordered_map<const void*, const char*>& pushedObjects() {
 
 ScriptObjectForgetter s_forgetter = nullptr;
 const char* s_deathNote = nullptr;
+ScriptLocator s_locator = nullptr;
 
 }  // namespace
 
@@ -40,6 +41,14 @@ void setScriptDeathNote(const char* note) {
 
 const char* scriptDeathNote() {
     return s_deathNote;
+}
+
+void setScriptLocator(ScriptLocator locator) {
+    s_locator = locator;
+}
+
+std::string currentScriptLocation() {
+    return s_locator ? s_locator() : std::string();
 }
 
 void setScriptObjectForgetter(ScriptObjectForgetter forgetter) {

@@ -4,6 +4,8 @@
 // No Lua here: owners outside the binding include this header alone.
 #pragma once
 
+#include <string>
+
 namespace engine {
 
 // Called by the binding when it pushes `object` as a script value of the script type `type`
@@ -31,6 +33,13 @@ public:
 private:
     const char* m_previous;
 };
+
+// Where the script whose bound call is running stands ("lua/shop.lua:12"); "" outside a bound call
+// or without a script engine. Native code asked for something by a script (a missing image) adds it
+// to its log line. The script engine sets the locator.
+using ScriptLocator = std::string (*)();
+void setScriptLocator(ScriptLocator locator);
+std::string currentScriptLocation();
 
 // Set by the script engine: told the type name of each forgotten object, once.
 using ScriptObjectForgetter = void (*)(const void* object, const char* type);

@@ -124,7 +124,32 @@ void pushScriptRef(lua_State* L, void* object, const char* type) {
     }
 }
 
+namespace {
+// The state of the latest bound call on this thread, for the script locator.
+thread_local lua_State* t_callState = nullptr;
+
+std::string locateScript() {
+    lua_State* L = t_callState;
+    if (!L || ScriptCallState::depth() <= 0) return std::string();
+    lua_Debug ar;
+    // Level 0 is the bound C function; level 1 the script line that called it.
+    for (int level = 1; level < 4; ++level) {
+        if (!lua_getstack(L, level, &ar)) break;
+        if (!lua_getinfo(L, "Sl", &ar)) break;
+        if (ar.currentline > 0) return std::string(ar.short_src) + ":" + std::to_string(ar.currentline);
+    }
+    return std::string();
+}
+}  // namespace
+
 void scriptCallBegin() {
+    ScriptCallState::enter();
+}
+
+void scriptCallBegin(lua_State* L) {
+    static const bool installed = (setScriptLocator(&locateScript), true);
+    (void)installed;
+    t_callState = L;
     ScriptCallState::enter();
 }
 

@@ -88,6 +88,9 @@ void pushScriptRef(lua_State* L, void* object, const char* type);
 // Bracket one bound native call. A script assertion raised in between (Assert.h, scriptAssert)
 // is kept pending and raised as a Lua error by scriptCallEnd once the native code has returned.
 void scriptCallBegin();
+// The same, remembering the calling state so that native code can say which script line asked
+// (currentScriptLocation in ScriptObjects.h). The generated code uses this one.
+void scriptCallBegin(lua_State* L);
 void scriptCallEnd(lua_State* L);
 
 // Records the script type name of a bound reference-counted C++ class (process-wide; the name
