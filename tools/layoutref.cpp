@@ -157,10 +157,6 @@ void table(std::FILE* out, const LayoutElementSpec& spec, const std::string& key
     std::fprintf(out, "\n");
 }
 
-const char* const kElements[] = {"button",          "label",   "labelex",   "edit",        "staticbitmap",
-                                 "colorlabel",      "animate", "container", "progressbar", "wradios",
-                                 "superscrollview", "page",    "viewboxs"};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -198,12 +194,11 @@ int main(int argc, char** argv) {
     std::fprintf(out, "## Stock attributes\n\nEvery widget element but `animate` takes these as well.\n\n");
     table(out, LayoutElementTable::stock(), "*");
     std::fprintf(out, "## Widget elements\n\n");
-    for (const char* name : kElements) {
-        const LayoutElementSpec* spec = LayoutElementTable::find(name);
-        if (!spec) {
-            std::fprintf(stderr, "layoutref: the element table has no `%s`\n", name);
-            return 1;
-        }
+    size_t count = 0;
+    const LayoutElementSpec* elements = LayoutElementTable::elements(&count);
+    for (size_t e = 0; e < count; ++e) {
+        const LayoutElementSpec* spec = &elements[e];
+        const char* name = spec->name;
         std::fprintf(out, "### `<%s>`\n\n", name);
         std::string notes;
         if (spec->stockAttributes)

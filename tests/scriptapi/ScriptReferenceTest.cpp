@@ -146,10 +146,12 @@ TEST(LayoutReferenceTest, ListsEveryElementAndAttributeOfTheTable) {
     EXPECT_NE(page.find("origin at the **lower\nleft** of the parent"), std::string::npos);
     EXPECT_NE(page.find("| `fontsize` | int | 30 |"), std::string::npos);  // button's default
     EXPECT_NE(page.find("| `rect` | rect | none | required |"), std::string::npos);
-    for (const char* name : {"button", "label", "labelex", "edit", "staticbitmap", "colorlabel", "animate",
-                             "container", "progressbar", "wradios", "superscrollview", "page", "viewboxs"}) {
-        const LayoutElementSpec* spec = LayoutElementTable::find(name);
-        ASSERT_NE(spec, nullptr) << name;
+    size_t count = 0;
+    const LayoutElementSpec* elements = LayoutElementTable::elements(&count);
+    EXPECT_GE(count, 13u);
+    for (size_t e = 0; e < count; ++e) {
+        const LayoutElementSpec* spec = &elements[e];
+        const char* name = spec->name;
         const size_t at = page.find(std::string("### `<") + name + ">`");
         ASSERT_NE(at, std::string::npos) << name;
         const size_t end = page.find("### ", at + 4);
