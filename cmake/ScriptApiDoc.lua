@@ -215,8 +215,23 @@ local function byName(functions, className)
     return names, forms
 end
 
+-- Bases by class name, for descriptions of overrides (filled before writing).
+local bases = {}
+
+local function inherited(className, lname)
+    local seen = {}
+    local name = className and bases[className]
+    while name and not seen[name] do
+        seen[name] = true
+        local text = descriptions[name .. "." .. lname]
+        if text then return text end
+        name = bases[name]
+    end
+    return nil
+end
+
 local function description(className, lname, f)
-    return descriptions[(className or "") .. "." .. lname]
+    return descriptions[(className or "") .. "." .. lname] or inherited(className, lname)
         or (lname == "new" and ("Makes a " .. className .. "; it lives until delete()."))
         or (lname == "delete" and "Destroys the object now.")
         or describeByName(lname, luaType(f))
@@ -422,6 +437,9 @@ end
 function post_output_hook(package)
     readPkg(flags.f, {})
     local root = members(package)
+    for _, class in ipairs(root.classes) do
+        if class.btype and class.btype ~= "" then bases[class.lname] = class.btype end
+    end
     writeMarkdown(root)
     writeAnnotations(root)
     write(os.getenv("SCRIPT_API_DOC"), md)
