@@ -207,6 +207,7 @@ int main(int argc, char** argv) {
             notes += "No stock attributes. ";
         if (spec->containsWidgets) notes += "Its child elements are widgets built into it. ";
         if (!spec->build) notes += "This build cannot create it yet. ";
+        if (!notes.empty()) notes.pop_back();  // the last sentence's space
         std::fprintf(out, "%s\n\n", notes.c_str());
         if (spec->attributeCount > 0 && *spec->attributes[0].name) table(out, *spec, name);
     }

@@ -236,6 +236,11 @@ TEST_F(HostRun, BadCommandLinesAndInputFilesExitTwo) {
         EXPECT_NE(r.err.find(t.second), std::string::npos) << r.err;
     }
 
+    // A mistyped resource folder: one line and status 2, before anything starts.
+    r = runRaw({GAME_HOST_BINARY, "--headless", "--frames", "2", "--resources", "/nonexistent/resources"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "gameclient: --resources /nonexistent/resources: no such folder\n");
+
     r = runRaw({GAME_HOST_BINARY, "--help"});
     EXPECT_EQ(r.status, 0);
     for (const char* option :
