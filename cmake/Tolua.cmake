@@ -6,6 +6,16 @@
 #
 # tolua++5.1 exits with status 0 even when it fails, so the generator runs through this same file
 # in script mode, which fails the build on its error messages and only then installs the output.
+if(CMAKE_SCRIPT_MODE_FILE AND DEFINED CONCAT_OUT)
+    # The script API page from its parts (game_script_api_doc).
+    set(text "")
+    foreach(part ${CONCAT_PARTS})
+        file(READ ${part} piece)
+        string(APPEND text "${piece}")
+    endforeach()
+    file(WRITE ${CONCAT_OUT} "${text}")
+    return()
+endif()
 if(CMAKE_SCRIPT_MODE_FILE)
     execute_process(COMMAND ${TOLUA} -L ${HOOKS} -n ${NAME} -o ${OUT}.tmp ${PKG}
         WORKING_DIRECTORY ${PKG_DIR}
@@ -39,22 +49,43 @@ function(game_tolua_package out_var name pkg)
     set(${out_var} ${${out_var}} ${out} PARENT_SCOPE)
 endfunction()
 
-# game_script_api_doc(<target> <package_name> <pkg_file> <output.md> [DEPENDS files...])
-# Writes the script API reference of a package (cmake/ScriptApiDoc.lua) at build time.
+# game_script_api_doc(<target> OUTPUT <script-api.md> ANNOTATIONS <folder>
+#                     PACKAGES <name> <pkg_file> [<name> <pkg_file>...] [DEPENDS files...])
+# Writes at build time, from the packages' .pkg files (cmake/ScriptApiDoc.lua), the scripters'
+# reference: one Markdown page with every package's classes in the order given, and one Lua
+# language-server annotation file per package, <folder>/<name>.lua.
 set(GAME_SCRIPT_API_DOC ${CMAKE_CURRENT_LIST_DIR}/ScriptApiDoc.lua)
-function(game_script_api_doc target name pkg md)
-    cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
-    get_filename_component(pkg_abs ${pkg} ABSOLUTE)
-    get_filename_component(pkg_dir ${pkg_abs} DIRECTORY)
-    get_filename_component(md_dir ${md} DIRECTORY)
-    add_custom_command(OUTPUT ${md}
-        COMMAND ${CMAKE_COMMAND} -E make_directory ${md_dir}
-        COMMAND ${CMAKE_COMMAND} -E env SCRIPT_API_DOC=${md}
-            ${TOLUA_EXECUTABLE} -L ${GAME_SCRIPT_API_DOC} -n ${name} -o ${md}.cpp ${pkg_abs}
-        COMMAND ${CMAKE_COMMAND} -E remove ${md}.cpp
-        WORKING_DIRECTORY ${pkg_dir}
-        DEPENDS ${pkg_abs} ${ARG_DEPENDS} ${GAME_SCRIPT_API_DOC}
-        COMMENT "script API reference ${md}"
+set(GAME_SCRIPT_API_HEADER ${CMAKE_CURRENT_LIST_DIR}/ScriptApiHeader.md)
+function(game_script_api_doc target)
+    cmake_parse_arguments(ARG "" "OUTPUT;ANNOTATIONS" "PACKAGES;DEPENDS" ${ARGN})
+    get_filename_component(md_dir ${ARG_OUTPUT} DIRECTORY)
+    set(commands COMMAND ${CMAKE_COMMAND} -E make_directory ${md_dir} ${ARG_ANNOTATIONS})
+    set(parts ${GAME_SCRIPT_API_HEADER})
+    set(outputs ${ARG_OUTPUT})
+    set(pkgs)
+    list(LENGTH ARG_PACKAGES count)
+    math(EXPR last "${count} - 1")
+    foreach(i RANGE 0 ${last} 2)
+        math(EXPR j "${i} + 1")
+        list(GET ARG_PACKAGES ${i} name)
+        list(GET ARG_PACKAGES ${j} pkg)
+        get_filename_component(pkg_abs ${pkg} ABSOLUTE)
+        get_filename_component(pkg_dir ${pkg_abs} DIRECTORY)
+        set(part ${md_dir}/script-api-${name}.part)
+        list(APPEND commands
+            COMMAND ${CMAKE_COMMAND} -E chdir ${pkg_dir} ${CMAKE_COMMAND} -E env SCRIPT_API_DOC=${part}
+                SCRIPT_API_ANNOTATIONS=${ARG_ANNOTATIONS}/${name}.lua
+                ${TOLUA_EXECUTABLE} -L ${GAME_SCRIPT_API_DOC} -n ${name} -o ${part}.cpp ${pkg_abs}
+            COMMAND ${CMAKE_COMMAND} -E remove ${part}.cpp)
+        list(APPEND parts ${part})
+        list(APPEND outputs ${ARG_ANNOTATIONS}/${name}.lua)
+        list(APPEND pkgs ${pkg_abs})
+    endforeach()
+    add_custom_command(OUTPUT ${outputs}
+        ${commands}
+        COMMAND ${CMAKE_COMMAND} -DCONCAT_OUT=${ARG_OUTPUT} "-DCONCAT_PARTS=${parts}" -P ${GAME_TOLUA_SCRIPT}
+        DEPENDS ${pkgs} ${ARG_DEPENDS} ${GAME_SCRIPT_API_DOC} ${GAME_SCRIPT_API_HEADER}
+        COMMENT "script API reference ${ARG_OUTPUT} and annotations in ${ARG_ANNOTATIONS}"
         VERBATIM)
-    add_custom_target(${target} ALL DEPENDS ${md})
+    add_custom_target(${target} ALL DEPENDS ${outputs})
 endfunction()

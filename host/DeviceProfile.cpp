@@ -25,6 +25,17 @@ const DeviceProfile& DeviceProfile::next(const std::string& name) {
     return kProfiles[0];
 }
 
+const DeviceProfile& DeviceProfile::next(const std::string& name, int width, int height) {
+    if (find(name)) return next(name);
+    // No profile named (--size or the default): the one after the profile of the current size, else
+    // the first whose size differs from it.
+    for (int i = 0; i < kCount; ++i)
+        if (kProfiles[i].width == width && kProfiles[i].height == height) return kProfiles[(i + 1) % kCount];
+    for (const DeviceProfile& p : kProfiles)
+        if (p.width != width || p.height != height) return p;
+    return kProfiles[0];
+}
+
 std::string DeviceProfile::names() {
     std::string out;
     for (const DeviceProfile& p : kProfiles) out += (out.empty() ? "" : ", ") + std::string(p.name);

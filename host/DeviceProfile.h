@@ -15,6 +15,8 @@ struct DeviceProfile {
     static const DeviceProfile* find(const std::string& name);
     // The profile after `name` (the first after the last, or after an unknown name).
     static const DeviceProfile& next(const std::string& name);
+    // F2: the profile after `name`, or without one the profile after the current frame size's.
+    static const DeviceProfile& next(const std::string& name, int width, int height);
     // "hd, fhd, ..." for messages.
     static std::string names();
     // One line per profile for --help.

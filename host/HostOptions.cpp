@@ -1,6 +1,8 @@
 // Command-line parsing and the --help text of gameclient, both made from one table of options.
 #include "HostOptions.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -303,6 +305,14 @@ bool HostOptions::parse(int argc, char** argv, HostOptions* out, std::string* er
     }
     if (!out->gallery.empty() && out->outDir.empty()) {
         *error = "--gallery needs --out DIR";
+        return false;
+    }
+    // A mistyped folder would otherwise start a client that finds none of its files (the default
+    // is the build's own).
+    struct stat info;
+    if (out->resources != GAME_DEFAULT_RESOURCES &&
+        (stat(out->resources.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))) {
+        *error = "--resources " + out->resources + ": no such folder";
         return false;
     }
     if (out->writable.empty()) out->writable = defaultWritable();

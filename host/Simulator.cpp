@@ -154,7 +154,7 @@ bool Simulator::onKey(int key) {
     }
     switch (key) {
         case SDLK_F2:
-            m_restartDevice = DeviceProfile::next(m_options.device).name;
+            m_restartDevice = DeviceProfile::next(m_options.device, m_options.width, m_options.height).name;
             hostLog('I', "restarting at device %s", m_restartDevice.c_str());
             return true;
         case SDLK_F5:

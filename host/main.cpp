@@ -3,6 +3,7 @@
 // headless), calls the renderer initialisation with the frame size, then draws frames through
 // the renderer's natives, feeding scripted or window input in between. See --help.
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -133,18 +134,40 @@ bool runEvents(JavaSide& java, Simulator& simulator, const InputScript& script, 
 
 // --check-layout: the checker lives in the library; no JVM is needed to run it.
 int checkLayout(const HostOptions& options) {
+    // The checker's report (standard output) is all it prints: the library's own log lines (its
+    // start-up, image lookups the checker reports itself) are dropped unless --log-level asks.
+    int savedStderr = -1;
+    if (options.logPriority == HostOptions().logPriority) {
+        savedStderr = dup(2);
+        int null = open("/dev/null", O_WRONLY);
+        if (null >= 0) {
+            dup2(null, 2);
+            close(null);
+        }
+    }
+    auto restore = [&] {
+        if (savedStderr < 0) return;
+        dup2(savedStderr, 2);
+        close(savedStderr);
+        savedStderr = -1;
+    };
     void* library = dlopen(options.library.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!library) {
+        restore();
         hostLog('E', "cannot load %s: %s", options.library.c_str(), dlerror());
         return 1;
     }
     using CheckLayout = int (*)(const char*, const char*);
     auto check = reinterpret_cast<CheckLayout>(dlsym(library, "gameclient_check_layout"));
     if (!check) {
+        restore();
         hostLog('E', "%s has no layout checker", options.library.c_str());
         return 1;
     }
-    return check(options.checkLayout.c_str(), options.resources.c_str());
+    const int status = check(options.checkLayout.c_str(), options.resources.c_str());
+    std::fflush(stderr);
+    restore();
+    return status;
 }
 
 // F2: the same command line at another device profile (the process is replaced, so the client

@@ -1,6 +1,8 @@
 // AnimPreviewer: one animation in a window or as PNG frames and a contact sheet (see the header).
 #include "GameClient/devtools/AnimPreviewer.h"
 
+#include <tinyxml.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -11,6 +13,7 @@
 #include "GameClient/anim/CAnimateCell.h"
 #include "GameClient/anim/CAnimateParser.h"
 #include "GameClient/anim/CAnimation.h"
+#include "engine/base/Log.h"
 #include "engine/base/RefPtr.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/GLView.h"
@@ -92,6 +95,27 @@ engine::Rect coveredArea(CAnimation* animation) {
     return engine::Rect(x0, y0, x1 - x0, y1 - y0);
 }
 
+// The line of the file's root element (1 when it cannot be read), for problems of the whole file.
+int rootLine(const std::string& file) {
+    std::vector<uint8_t> data;
+    engine::LoadResult result;
+    if (!engine::FileUtils::instance().getFileData(file, &data, &result)) return 1;
+    data.push_back(0);
+    TiXmlDocument document;
+    document.Parse(reinterpret_cast<const char*>(data.data()), nullptr, TIXML_ENCODING_UTF8);
+    const TiXmlElement* root = document.RootElement();
+    return root ? root->Row() : 1;
+}
+
+// The view goes back to the sizes it had; a view that had none (the tools run without a
+// configured frame) is left as the preview set it.
+void restoreView(engine::GLView* view, engine::Size frame, engine::Size design,
+                 engine::ResolutionPolicy policy) {
+    if (frame.width > 0 && frame.height > 0) view->setFrameSize(frame.width, frame.height);
+    if (design.width > 0 && design.height > 0)
+        view->setDesignResolutionSize(design.width, design.height, policy);
+}
+
 int clampCanvas(float v) {
     if (!(v == v)) return kMinCanvas;
     return static_cast<int>(
@@ -121,22 +145,39 @@ int AnimPreviewer::run(const Options& options, std::FILE* out, const std::functi
         [out](const std::string& file, int line, const std::string& message) {
             std::fprintf(out, "%s:%d: %s\n", file.c_str(), line, message.c_str());
         },
-        [](const std::string& image) { return engine::TextureCache::instance().addImage(image) != nullptr; },
+        // Quietly: the checker reports an image that does not load itself, once, with its line.
+        [](const std::string& image) {
+            engine::LoadResult result;
+            return engine::TextureCache::instance().addImage(image, &result) != nullptr;
+        },
         &names);
     if (names.empty()) {
-        std::fprintf(out, "%s:0: no animation to show\n", options.file.c_str());
+        // A file the checker could not read has said so with its line already.
+        if (problems == 0)
+            std::fprintf(out, "%s:%d: no animation to show\n", options.file.c_str(), rootLine(options.file));
         return 1;
     }
     const std::string name = options.animation.empty() ? names.front() : options.animation;
     if (std::find(names.begin(), names.end(), name) == names.end()) {
-        std::fprintf(out, "%s:0: no animation \"%s\"\n", options.file.c_str(), name.c_str());
+        std::string known;
+        for (const std::string& n : names) known += (known.empty() ? "\"" : ", \"") + n + "\"";
+        std::fprintf(out, "%s:%d: no animation \"%s\"; the file has %s\n", options.file.c_str(),
+                     rootLine(options.file), name.c_str(), known.c_str());
         return 1;
     }
 
     CAnimateParser* parser = CAnimateParser::create();
     engine::RefPtr<CAnimateParser> keep(parser);
-    parser->parseFile(options.file);
-    parser->setAnimation(name);
+    {
+        // The checker has reported each problem of the file once, with its line: the player's own
+        // log lines for the same problems would say them again.
+        const engine::LogPriority minimum = engine::logMinimumPriority();
+        engine::setLogMinimumPriority(
+            static_cast<engine::LogPriority>(static_cast<int>(engine::LogPriority::Error) + 1));
+        parser->parseFile(options.file);
+        parser->setAnimation(name);
+        engine::setLogMinimumPriority(minimum);
+    }
     CAnimation* animation = parser->getAnimation();
     if (!animation || !animation->getCurrCell()) {
         std::fprintf(out, "%s:0: animation \"%s\" has nothing to show\n", options.file.c_str(), name.c_str());
@@ -171,8 +212,7 @@ int AnimPreviewer::run(const Options& options, std::FILE* out, const std::functi
         height * zoomUp, ("preview " + options.file).c_str());
     if (!renderer) {
         std::fprintf(out, "%s:0: no renderer for the preview\n", options.file.c_str());
-        view->setFrameSize(oldFrame.width, oldFrame.height);
-        view->setDesignResolutionSize(oldDesign.width, oldDesign.height, oldPolicy);
+        restoreView(view, oldFrame, oldDesign, oldPolicy);
         return 1;
     }
     engine::Director& director = engine::Director::instance();
@@ -262,8 +302,7 @@ int AnimPreviewer::run(const Options& options, std::FILE* out, const std::functi
     }
     director.setRenderer(previous);
     director.setClearColor(oldClear);
-    view->setFrameSize(oldFrame.width, oldFrame.height);
-    view->setDesignResolutionSize(oldDesign.width, oldDesign.height, oldPolicy);
+    restoreView(view, oldFrame, oldDesign, oldPolicy);
     parser->removeFromParentAndCleanup(true);
     return status;
 }

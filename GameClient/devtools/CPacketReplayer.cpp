@@ -37,7 +37,21 @@ void CPacketReplayer::Start() {
 void CPacketReplayer::OnFrame(CSocketManager* manager) {
     int64_t frame = static_cast<int64_t>(engine::Director::instance().getTotalFrames() - m_startFrame);
     while (m_queued < m_incoming.size() && m_incoming[m_queued].frame <= frame) {
-        const std::string& bytes = m_incoming[m_queued].bytes;
+        const PacketRecording::Entry& entry = m_incoming[m_queued];
+        const std::string& bytes = entry.bytes;
+        // The recording's lines are in time order: the packets the client had sent before this one
+        // arrived are the outgoing ones on earlier lines.
+        size_t sentBefore = 0;
+        while (sentBefore < m_outgoing.size() && m_outgoing[sentBefore].line < entry.line) ++sentBefore;
+        if (m_sent < sentBefore && !m_replyWarned) {
+            m_replyWarned = true;
+            const PacketRecording::Entry& request = m_outgoing[m_sent];
+            ENGINE_LOGW(
+                kTag,
+                "%s:%d: handing over packet %zu (id %d), recorded after the client's packet %zu (line %d), "
+                "which this session has not sent",
+                m_path.c_str(), entry.line, m_queued + 1, entry.Id(), m_sent + 1, request.line);
+        }
         manager->__ProcFullPackage(bytes.data(), static_cast<unsigned short>(bytes.size()));
         ++m_queued;
     }

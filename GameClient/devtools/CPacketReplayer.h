@@ -2,7 +2,8 @@
 // queued at the start of the hand-over of the frame it was handed to the scripts in when recorded
 // (frames counted from the start of the replay), so the scripts see the same notifications in the
 // same frames. Connects succeed without a socket; what the client sends is compared with the
-// recording's outgoing packets and a difference is logged once (the session has taken another path).
+// recording's outgoing packets and a difference is logged once (the session has taken another path),
+// as is handing over a packet recorded after a request this session has not sent.
 #pragma once
 
 #include <cstdint>
@@ -36,5 +37,6 @@ private:
     size_t m_sent = 0;
     bool m_diverged = false;
     bool m_endLogged = false;
+    bool m_replyWarned = false;  // a reply to a packet not sent (yet) was handed over
     uint64_t m_startFrame = 0;
 };

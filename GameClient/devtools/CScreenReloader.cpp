@@ -3,12 +3,15 @@
 
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <set>
 #include <vector>
 
+#include "GameClient/containers/XPage.h"
+#include "GameClient/containers/XScrollViewBase.h"
 #include "GameClient/devtools/CDevOverlay.h"
 #include "GameClient/shell/CGlobalClient.h"
 #include "GameClient/ui/CWndMgr.h"
@@ -20,6 +23,7 @@
 #include "GameClient/ui/XWindow.h"
 #include "engine/base/Log.h"
 #include "engine/base/RefPtr.h"
+#include "engine/base/ScriptObjects.h"
 #include "engine/platform/NotificationCenter.h"
 #include "engine/resources/FileUtils.h"
 #include "engine/script/ScriptSupport.h"
@@ -27,6 +31,16 @@
 namespace {
 
 const char* const kTag = "reload";
+// Added to "invalid 'self'" errors of calls on the widgets a reload replaced.
+const char* const kReplacedNote =
+    "the widget was replaced by a layout reload: look it up again with FindWindowByID when "
+    "\"layout_reloaded\" is posted";
+
+// Where a scroll or page view was: its content offset and, for a page view, its page.
+struct ScrollState {
+    engine::Point offset;
+    int page = 0;
+};
 
 // The checker's report for `path`, one problem per line; the number of problems.
 int checkLayout(const std::string& path, std::vector<std::string>* lines) {
@@ -73,6 +87,40 @@ void attachHandlers(engine::Node* node, const std::string& path, std::map<std::s
         attachHandlers(child, path + "/" + std::to_string(child->getTag()), handlers);
 }
 
+void saveScrollStates(engine::Node* node, const std::string& path, std::map<std::string, ScrollState>* out) {
+    if (auto* view = dynamic_cast<XScrollViewBase*>(node)) {
+        ScrollState state;
+        state.offset = view->getContentOffset();
+        if (auto* page = dynamic_cast<XPage*>(view)) state.page = page->getCurrPage();
+        (*out)[path] = state;
+    }
+    for (engine::Node* child : node->getChildren())
+        saveScrollStates(child, path + "/" + std::to_string(child->getTag()), out);
+}
+
+// The new view at the same id path scrolls to where the old one was (kept inside its new limits).
+void restoreScrollStates(engine::Node* node, const std::string& path,
+                         const std::map<std::string, ScrollState>& states) {
+    if (auto* view = dynamic_cast<XScrollViewBase*>(node)) {
+        auto it = states.find(path);
+        if (it != states.end()) {
+            auto* page = dynamic_cast<XPage*>(view);
+            if (page && it->second.page >= 1 && it->second.page <= page->getMaxPage()) {
+                page->gotoPage(it->second.page);
+            } else {
+                const engine::Point low = view->minContainerOffset();
+                const engine::Point high = view->maxContainerOffset();
+                engine::Point offset = it->second.offset;
+                offset.x = std::min(std::max(offset.x, std::min(low.x, high.x)), std::max(low.x, high.x));
+                offset.y = std::min(std::max(offset.y, std::min(low.y, high.y)), std::max(low.y, high.y));
+                view->setContentOffset(offset, false);
+            }
+        }
+    }
+    for (engine::Node* child : node->getChildren())
+        restoreScrollStates(child, path + "/" + std::to_string(child->getTag()), states);
+}
+
 void rebuildScriptScreen(XMainWnd* screen, TiXmlElement* element) {
     std::set<int> ids;
     for (TiXmlElement* child = element->FirstChildElement(); child; child = child->NextSiblingElement()) {
@@ -85,18 +133,26 @@ void rebuildScriptScreen(XMainWnd* screen, TiXmlElement* element) {
     for (engine::Node* child : screen->getChildren()) {
         if (dynamic_cast<XWindow*>(child) && ids.count(child->getTag())) old.emplace_back(child);
     }
+    std::map<std::string, ScrollState> scrolls;
     for (auto& child : old) {
         detachHandlers(child.get(), std::to_string(child->getTag()), &handlers);
+        saveScrollStates(child.get(), std::to_string(child->getTag()), &scrolls);
         screen->removeChild(child.get(), true);
     }
     g_WndSysHelper.CreateMainWndProperty(screen, element);
     for (TiXmlElement* child = element->FirstChildElement(); child; child = child->NextSiblingElement()) {
         engine::Node* built = g_WndSysHelper.CreateXWindow(screen, child);
-        if (built) attachHandlers(built, std::to_string(built->getTag()), &handlers);
+        if (built) {
+            attachHandlers(built, std::to_string(built->getTag()), &handlers);
+            if (!scrolls.empty()) restoreScrollStates(built, std::to_string(built->getTag()), scrolls);
+        }
     }
+    old.clear();  // the replaced widgets die here, while the caller's note is set
     // Handlers of widgets the file no longer has are released.
     if (engine::ScriptEngineProtocol* scripts = engine::ScriptEngineManager::instance().getScriptEngine())
         for (auto& left : handlers) scripts->removeScriptHandler(left.second);
+    // What the observers destroy is theirs, not the reload's.
+    engine::ScopedScriptDeathNote observers(nullptr);
     engine::NotificationCenter::instance().postNotification("layout_reloaded", screen);
 }
 
@@ -121,9 +177,20 @@ bool CScreenReloader::ReloadLayout(std::string* message, int* rebuilt) {
     message->clear();
     engine::FileUtils& files = engine::FileUtils::instance();
     std::string path = files.fullPathForFilename(CWndMgr::kLayoutFile);
+    std::vector<std::string> lines;
+    const int count = checkLayout(path, &lines);
+    // Warnings go to the log as warnings and do not stop the reload.
     std::vector<std::string> problems;
-    if (checkLayout(path, &problems) > 0) {
-        for (const std::string& line : problems) ENGINE_LOGE(kTag, "%s", line.c_str());
+    for (const std::string& line : lines) {
+        if (line.find(": warning: ") != std::string::npos) {
+            ENGINE_LOGW(kTag, "%s", line.c_str());
+        } else {
+            ENGINE_LOGE(kTag, "%s", line.c_str());
+            problems.push_back(line);
+        }
+    }
+    if (count > 0) {
+        if (problems.empty()) problems.push_back(path + ":0: the layout has problems");
         *message = "layout not reloaded: " + problems.front();
         if (problems.size() > 1)
             *message += " (+" + std::to_string(problems.size() - 1) + " more in the log)";
@@ -156,6 +223,7 @@ bool CScreenReloader::ReloadLayout(std::string* message, int* rebuilt) {
         }
     }
     IWndMgr& manager = *g_GlobalClient.GetWndMgr();
+    engine::ScopedScriptDeathNote note(kReplacedNote);
     for (auto& screen : screens) {
         int id = screen->getTag();
         TiXmlElement* element = parser.GetNodeByProp("id", std::to_string(id).c_str());

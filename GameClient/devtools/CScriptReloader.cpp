@@ -21,6 +21,19 @@ std::string canonical(const std::string& path) {
     return realpath(path.c_str(), resolved) ? std::string(resolved) : path;
 }
 
+// Writes every field of the table at `from` into the table at `into` (raw, so a module's own
+// metatable is not asked). Fields the new version no longer has stay: they may be state the
+// scripts put there. The metatable is taken over when the new version sets one.
+void patchTable(lua_State* L, int into, int from) {
+    lua_pushnil(L);
+    while (lua_next(L, from) != 0) {
+        lua_pushvalue(L, -2);
+        lua_insert(L, -2);
+        lua_rawset(L, into);
+    }
+    if (lua_getmetatable(L, from)) lua_setmetatable(L, into);
+}
+
 }  // namespace
 
 CScriptReloader::Result CScriptReloader::ReloadLuaFile(const std::string& path, std::string* module) {
@@ -71,7 +84,17 @@ CScriptReloader::Result CScriptReloader::ReloadLuaFile(const std::string& path, 
             lua_pop(L, 1);
             return kFailed;
         }
-        lua_pop(L, 2);
+        // Stack: package.loaded, the old value. A module table is patched in place so that the
+        // references scripts hold (`local mod = require(...)`) see the new code.
+        lua_getfield(L, -2, name.c_str());
+        if (lua_istable(L, -1) && lua_istable(L, -2) && !lua_rawequal(L, -1, -2)) {
+            patchTable(L, lua_gettop(L) - 1, lua_gettop(L));
+            lua_pop(L, 1);
+            lua_setfield(L, -2, name.c_str());
+        } else {
+            lua_pop(L, 2);
+        }
+        lua_pop(L, 1);
         ENGINE_LOGI(kTag, "module %s reloaded from %s", name.c_str(), full.c_str());
         return kReloaded;
     }

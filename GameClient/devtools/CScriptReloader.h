@@ -1,7 +1,10 @@
 // Hot reload of a changed Lua file: when a loaded module (an entry of package.loaded) comes from
-// that file, its entry is cleared and it is required again, so its top-level code runs once more
-// and whatever it defines or returns is replaced. The rest of the interpreter is kept: globals,
-// other modules, registered handlers and timers, the open screens. Main thread only.
+// that file, its entry is cleared and it is required again, so its top-level code runs once more.
+// When the module was a table and still is, the new table's fields are written into the old one,
+// which stays the module: scripts holding it (`local mod = require("lua.mymod")`) call the new
+// functions. Functions a script took out of the table before the reload stay the old ones. The
+// rest of the interpreter is kept: globals, other modules, registered handlers and timers, the
+// open screens. Main thread only.
 #pragma once
 
 #include <string>

@@ -145,8 +145,7 @@ GAMECLIENT_TOOL int gameclient_gallery(const char* layout, const char* resources
     options.outDir = outDir ? outDir : "";
     ScreenGallery::Result result;
     if (!ScreenGallery::run(options, &result)) return 1;
-    std::printf("%zu screens written to %s/index.html, %zu failed\n", result.written.size(),
-                options.outDir.c_str(), result.failed.size());
+    std::printf("%s\n", ScreenGallery::summary(result, options.outDir).c_str());
     std::fflush(stdout);
     return result.ok() ? 0 : 1;
 }

@@ -4,12 +4,15 @@
 #include <tinyxml.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 
 #include "GameClient/ui/CWndSysHelper.h"
 #include "GameClient/ui/CXmlParser.h"
+#include "GameClient/ui/LayoutChecker.h"
+#include "GameClient/ui/LayoutElementTable.h"
 #include "GameClient/ui/LayoutValidator.h"
 #include "GameClient/ui/XDesktop.h"
 #include "GameClient/ui/XGeneralWindow.h"
@@ -20,6 +23,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/resources/FileUtils.h"
 #include "engine/scene/BMFontConfiguration.h"
+#include "engine/scene/DrawNode.h"
 #include "engine/scene/Scene.h"
 
 namespace {
@@ -65,18 +69,110 @@ bool writeIndex(const std::string& path, const ScreenGallery::Result& result, in
     if (!out) return false;
     out << "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Screens</title>\n"
         << "<style>body{background:#222;color:#eee;font-family:sans-serif}"
+        << ".problems{color:#f88;max-width:640px}"
         << "figure{display:inline-block;margin:8px;vertical-align:top}"
         << "img{width:" << (width > 640 ? 640 : width) << "px;border:1px solid #555}</style></head><body>\n"
         << "<h1>Screens (" << width << "x" << height << ")</h1>\n";
+    auto problems = [&](const std::string& id) {
+        auto it = result.problems.find(id);
+        if (it == result.problems.end() || it->second.empty()) return std::string();
+        std::string list = "<ul class=\"problems\">";
+        for (const std::string& line : it->second) list += "<li>line " + htmlEscape(line) + "</li>";
+        return list + "</ul>";
+    };
     for (const std::string& id : result.written)
         out << "<figure><img src=\"" << fileSafe(id) << ".png\" alt=\"screen " << htmlEscape(id)
-            << "\"><figcaption>" << htmlEscape(id) << "</figcaption></figure>\n";
+            << "\"><figcaption>" << htmlEscape(id) << problems(id) << "</figcaption></figure>\n";
     for (const std::string& id : result.failed)
-        out << "<figure><figcaption>" << htmlEscape(id) << ": not built</figcaption></figure>\n";
+        out << "<figure><figcaption>" << htmlEscape(id) << ": not built" << problems(id)
+            << "</figcaption></figure>\n";
+    if (!problems("").empty()) out << "<p>Outside the screens:" << problems("") << "</p>\n";
     out << "</body></html>\n";
     return static_cast<bool>(out);
 }
+// The checker's report of the layout, each problem under the screen whose element holds its line.
+void collectProblems(const std::string& path, TiXmlElement* root, ScreenGallery::Result* result) {
+    char* buffer = nullptr;
+    size_t size = 0;
+    std::FILE* out = open_memstream(&buffer, &size);
+    if (!out) return;
+    LayoutChecker::checkFile(path.c_str(), out);
+    std::fclose(out);
+    const std::string text(buffer ? buffer : "", size);
+    std::free(buffer);
+    std::vector<std::pair<int, std::string>> screens;  // first line of each screen, its id
+    for (TiXmlElement* e = root->FirstChildElement(); e; e = e->NextSiblingElement())
+        screens.emplace_back(e->Row(), e->Attribute("id") ? e->Attribute("id") : "");
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        const std::string line = text.substr(at, end - at);
+        at = end + 1;
+        // "FILE:LINE: message"; the file name may hold ':' itself, the line and message do not start
+        // with it.
+        const size_t colon = line.find(": ");
+        const size_t before = colon == std::string::npos ? std::string::npos : line.rfind(':', colon - 1);
+        if (before == std::string::npos) continue;
+        const int row = std::atoi(line.c_str() + before + 1);
+        std::string owner;
+        for (const auto& screen : screens)
+            if (screen.first <= row) owner = screen.second;
+        result->problems[owner].push_back(line.substr(before + 1));
+    }
+}
+
+bool imageMissing(const char* name) {
+    if (!name || !*name) return false;
+    engine::FileUtils& files = engine::FileUtils::instance();
+    return !files.isFileExist(files.fullPathForFilename(name));
+}
+
+// A magenta box with a cross over `widget` (or a 40 x 40 one where it has no size).
+void addPlaceholder(engine::Node* widget) {
+    engine::Size size = widget->getContentSize();
+    if (size.width < 1 || size.height < 1) size = engine::Size(40, 40);
+    engine::DrawNode* box = engine::DrawNode::create();
+    const engine::Color4B magenta(255, 0, 255, 160), edge(255, 0, 255, 255);
+    box->drawSolidRect(engine::Rect(0, 0, size.width, size.height), magenta);
+    box->drawSegment(engine::Point(0, 0), engine::Point(size.width, size.height), edge);
+    box->drawSegment(engine::Point(0, size.height), engine::Point(size.width, 0), edge);
+    box->drawPolygonOutline({engine::Point(0, 0), engine::Point(size.width, 0),
+                             engine::Point(size.width, size.height), engine::Point(0, size.height)},
+                            true, edge);
+    widget->addChild(box, 1000);
+}
+
+// Walks the elements under `element` beside the widgets built from them (by id among siblings) and
+// puts a placeholder on each widget one of whose images is missing.
+int markMissingImages(TiXmlElement* element, XWindow* window) {
+    int count = 0;
+    for (TiXmlElement* child = element->FirstChildElement(); child; child = child->NextSiblingElement()) {
+        int id = 0;
+        child->QueryIntAttribute("id", &id);
+        XWindow* widget = window->FindWindowByID(id);
+        if (!widget) continue;
+        const LayoutElementSpec* spec = LayoutElementTable::find(child->Value());
+        bool missing = false;
+        for (const TiXmlAttribute* a = child->FirstAttribute(); a && spec && !missing; a = a->Next()) {
+            const LayoutAttributeSpec* rule = LayoutElementTable::attribute(*spec, a->Name());
+            missing = rule && rule->type == LayoutValueType::Image && imageMissing(a->Value());
+        }
+        if (missing) {
+            addPlaceholder(widget);
+            ++count;
+        }
+        count += markMissingImages(child, widget);
+    }
+    return count;
+}
 }  // namespace
+
+std::string ScreenGallery::summary(const Result& result, const std::string& outDir) {
+    const size_t written = result.written.size();
+    return std::to_string(written) + (written == 1 ? " screen" : " screens") + " written to " + outDir +
+           "/index.html, " + std::to_string(result.failed.size()) + " failed";
+}
 
 bool ScreenGallery::run(const Options& options, Result* result) {
     *result = Result();
@@ -102,6 +198,8 @@ bool ScreenGallery::run(const Options& options, Result* result) {
         engine::logPrint(engine::LogPriority::Error, kTag, "cannot read layout %s", options.layout.c_str());
         return false;
     }
+
+    collectProblems(files.fullPathForFilename(options.layout), root, result);
 
     engine::Director& director = engine::Director::instance();
     engine::GLView* view = director.getOpenGLView();
@@ -141,6 +239,7 @@ bool ScreenGallery::run(const Options& options, Result* result) {
             built = main->Create(&g_WndSysHelper, desktop, element);
             screen = main;
         }
+        if (built) result->placeholders += markMissingImages(element, screen);
         // Two frames: one for the screen to enter, one drawn with everything settled.
         director.stepFrame(kFrameDt);
         director.stepFrame(kFrameDt);

@@ -5,6 +5,7 @@
 // run frames meanwhile.
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -20,8 +21,14 @@ public:
     struct Result {
         std::vector<std::string> written;  // ids of the screens pictured, in layout order
         std::vector<std::string> failed;   // ids that could not be built or written
+        // The checker's problems ("LINE: message") by screen id; problems outside any screen
+        // under "".
+        std::map<std::string, std::vector<std::string>> problems;
+        int placeholders = 0;  // missing images drawn as placeholders
         bool ok() const { return failed.empty() && !written.empty(); }
     };
+    // "1 screen written to DIR/index.html, 0 failed".
+    static std::string summary(const Result& result, const std::string& outDir);
 
     // False (one log line) when the layout cannot be read, the folder cannot be made or the frame
     // size is outside 1..16384; otherwise true, with each screen's outcome in *result.

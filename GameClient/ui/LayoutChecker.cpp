@@ -4,7 +4,9 @@
 
 #include <tinyxml.h>
 
+#include <cctype>
 #include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -91,6 +93,113 @@ bool readWholeFile(const char* path, std::string* out) {
     return true;
 }
 
+// The two XML mistakes TinyXML reports without saying where they started: an element left open
+// (it names the end tag that did not match) and an attribute given twice (it says only that the
+// element could not be read). A small scan of the text finds them; false when it finds neither.
+bool findOpenOrDuplicate(const std::string& text, int* line, std::string* message) {
+    struct Open {
+        std::string name;
+        int line;
+    };
+    std::vector<Open> open;
+    int row = 1;
+    size_t at = 0;
+    const size_t n = text.size();
+    auto skipTo = [&](const char* end) {
+        const size_t found = text.find(end, at);
+        const size_t stop = found == std::string::npos ? n : found + std::strlen(end);
+        for (; at < stop; ++at)
+            if (text[at] == '\n') ++row;
+    };
+    auto isNameChar = [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == ':' || c == '.' ||
+               (c & 0x80);
+    };
+    auto skipSpace = [&] {
+        while (at < n && std::isspace(static_cast<unsigned char>(text[at]))) {
+            if (text[at] == '\n') ++row;
+            ++at;
+        }
+    };
+    while (at < n) {
+        if (text[at] == '\n') ++row;
+        if (text[at] != '<') {
+            ++at;
+            continue;
+        }
+        if (text.compare(at, 4, "<!--") == 0) {
+            skipTo("-->");
+        } else if (text.compare(at, 9, "<![CDATA[") == 0) {
+            skipTo("]]>");
+        } else if (text.compare(at, 2, "<?") == 0) {
+            skipTo("?>");
+        } else if (text.compare(at, 2, "<!") == 0) {
+            skipTo(">");
+        } else if (text.compare(at, 2, "</") == 0) {
+            at += 2;
+            const size_t start = at;
+            while (at < n && isNameChar(text[at])) ++at;
+            const std::string name = text.substr(start, at - start);
+            if (!open.empty() && open.back().name != name) {
+                *line = open.back().line;
+                *message = "<" + open.back().name + "> is not closed: </" + name + "> at line " +
+                           std::to_string(row) + " comes first";
+                return true;
+            }
+            if (!open.empty()) open.pop_back();
+            skipTo(">");
+        } else {
+            ++at;
+            const size_t start = at;
+            while (at < n && isNameChar(text[at])) ++at;
+            const Open element{text.substr(start, at - start), row};
+            std::vector<std::string> seen;
+            bool closed = false;
+            for (;;) {
+                skipSpace();
+                if (at >= n) break;
+                if (text.compare(at, 2, "/>") == 0) {
+                    at += 2;
+                    closed = true;
+                    break;
+                }
+                if (text[at] == '>') {
+                    ++at;
+                    break;
+                }
+                const size_t nameStart = at;
+                while (at < n && isNameChar(text[at])) ++at;
+                if (at == nameStart) return false;  // not XML this scan understands
+                const std::string attribute = text.substr(nameStart, at - nameStart);
+                const int attributeRow = row;
+                for (const std::string& before : seen) {
+                    if (before == attribute) {
+                        *line = attributeRow;
+                        *message = "<" + element.name + ">: attribute \"" + attribute + "\" is given twice";
+                        return true;
+                    }
+                }
+                seen.push_back(attribute);
+                skipSpace();
+                if (at < n && text[at] == '=') {
+                    ++at;
+                    skipSpace();
+                    if (at < n && (text[at] == '"' || text[at] == '\'')) {
+                        const char quote[2] = {text[at], 0};
+                        ++at;
+                        skipTo(quote);
+                    }
+                }
+            }
+            if (!closed) open.push_back(element);
+        }
+    }
+    if (open.empty()) return false;
+    *line = open.back().line;
+    *message = "<" + open.back().name + "> is not closed before the end of the file";
+    return true;
+}
+
 }  // namespace
 
 int LayoutChecker::checkDocument(const TiXmlDocument& document, LayoutDiagnostics& diag) {
@@ -135,7 +244,14 @@ int LayoutChecker::checkFile(const char* path, std::FILE* out) {
     int line = 0;
     std::string error;
     if (!CXmlParser::ParseDocument(&document, text.c_str(), TIXML_ENCODING_UTF8, &line, &error)) {
-        diag.report(path, line, error);
+        int where = 0;
+        std::string what;
+        const bool vague =
+            error.rfind("Error reading end tag", 0) == 0 || error.rfind("Error parsing Element", 0) == 0;
+        if (vague && findOpenOrDuplicate(text, &where, &what))
+            diag.report(path, where, what);
+        else
+            diag.report(path, line, error);
         return 1;
     }
     if (!error.empty()) diag.warn(path, line, error);

@@ -191,6 +191,11 @@ const LayoutElementSpec* LayoutElementTable::find(const char* name) {
     return nullptr;
 }
 
+const LayoutElementSpec* LayoutElementTable::elements(size_t* count) {
+    *count = sizeof kElements / sizeof kElements[0];
+    return kElements;
+}
+
 const LayoutElementSpec& LayoutElementTable::stock() {
     return kStockSpec;
 }

@@ -83,6 +83,8 @@ class LayoutElementTable {
 public:
     // The entry for a widget element name, or null for a name outside the format.
     static const LayoutElementSpec* find(const char* name);
+    // Every widget element, in the table's order (*count of them).
+    static const LayoutElementSpec* elements(size_t* count);
     // The stock attributes (every widget but `animate`).
     static const LayoutElementSpec& stock();
     // A main-window element (an XMainWnd screen).

@@ -13,6 +13,8 @@ std::unordered_map<const void*, const char*>& pushedObjects() {
 }
 
 ScriptObjectForgetter s_forgetter = nullptr;
+const char* s_deathNote = nullptr;
+ScriptLocator s_locator = nullptr;
 
 }  // namespace
 
@@ -31,6 +33,22 @@ void forgetScriptObject(const void* object) {
 
 bool hasScriptObjects() {
     return !pushedObjects().empty();
+}
+
+void setScriptDeathNote(const char* note) {
+    s_deathNote = note;
+}
+
+const char* scriptDeathNote() {
+    return s_deathNote;
+}
+
+void setScriptLocator(ScriptLocator locator) {
+    s_locator = locator;
+}
+
+std::string currentScriptLocation() {
+    return s_locator ? s_locator() : std::string();
 }
 
 void setScriptObjectForgetter(ScriptObjectForgetter forgetter) {

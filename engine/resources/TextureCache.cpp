@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include "engine/base/Log.h"
+#include "engine/base/ScriptObjects.h"
 #include "engine/resources/FileUtils.h"
 
 namespace engine {
@@ -44,7 +45,16 @@ Texture2D* TextureCache::load(const std::string& path, LoadResult* result, bool 
         return it->second;
     }
     if (!FileUtils::instance().isFileExist(key)) {
-        if (aloud) ENGINE_LOGE("resources", "image \"%s\" not found", path.c_str());
+        if (aloud) {
+            // Once per image and asking script line: a script asking every frame is told once.
+            const std::string where = currentScriptLocation();
+            if (m_reportedMissing.insert(key + "\n" + where).second) {
+                if (where.empty())
+                    ENGINE_LOGE("resources", "image \"%s\" not found", path.c_str());
+                else
+                    ENGINE_LOGE("resources", "%s: image \"%s\" not found", where.c_str(), path.c_str());
+            }
+        }
         return nullptr;
     }
     auto broken = m_broken.find(key);

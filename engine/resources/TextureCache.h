@@ -4,6 +4,7 @@
 #pragma once
 
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 
@@ -53,6 +54,7 @@ private:
 
     std::map<std::string, Texture2D*> m_textures;                     // retained
     std::map<std::string, std::pair<long long, long long>> m_broken;  // file stamps of non-images
+    std::set<std::string> m_reportedMissing;  // missing images logged, with the script line that asked
 };
 
 }  // namespace engine

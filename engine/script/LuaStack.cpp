@@ -35,6 +35,26 @@ int s_nextHandler = 1;
 // Handlers table in the registry, keyed by the address of this variable.
 char s_handlersKey;
 
+// Script values nulled while a death note was set, with the note (weak keys: the values go when
+// the scripts drop them). Read by toluaError.
+void rememberDeathNote(lua_State* L, int value, const char* note) {
+    lua_getfield(L, LUA_REGISTRYINDEX, kScriptDeathNotesKey);
+    if (!lua_istable(L, -1)) {
+        lua_pop(L, 1);
+        lua_newtable(L);
+        lua_newtable(L);
+        lua_pushstring(L, "k");
+        lua_setfield(L, -2, "__mode");
+        lua_setmetatable(L, -2);
+        lua_pushvalue(L, -1);
+        lua_setfield(L, LUA_REGISTRYINDEX, kScriptDeathNotesKey);
+    }
+    lua_pushvalue(L, value);
+    lua_pushstring(L, note);
+    lua_rawset(L, -3);
+    lua_pop(L, 1);
+}
+
 void clearBoxIn(lua_State* L, int uboxIndex, void* key) {
     if (!lua_istable(L, uboxIndex)) return;
     lua_pushlightuserdata(L, key);
@@ -42,6 +62,7 @@ void clearBoxIn(lua_State* L, int uboxIndex, void* key) {
     if (lua_isuserdata(L, -1) && !lua_islightuserdata(L, -1)) {
         // The script value stays valid as a Lua value but now holds a null object.
         *static_cast<void**>(lua_touserdata(L, -1)) = nullptr;
+        if (const char* note = scriptDeathNote()) rememberDeathNote(L, lua_gettop(L), note);
     }
     lua_pop(L, 1);
     lua_pushlightuserdata(L, key);

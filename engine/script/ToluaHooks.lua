@@ -69,7 +69,7 @@ function get_push_function(t)
 end
 
 function pre_call_hook(f)
-    output("   engine::scriptCallBegin();")
+    output("   engine::scriptCallBegin(tolua_S);")
 end
 
 function post_call_hook(f)

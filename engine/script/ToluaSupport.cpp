@@ -3,6 +3,7 @@
 #include "engine/script/ToluaSupport.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <unordered_set>
 #include <vector>
 
@@ -42,6 +43,25 @@ int toluaIsText(lua_State* L, int lo, int def, tolua_Error* err) {
     err->array = 0;
     err->type = "string";
     return 0;
+}
+
+void toluaError(lua_State* L, const char* message, tolua_Error* err) {
+    if (message && std::strncmp(message, "invalid 'self'", 14) == 0 && lua_type(L, 1) == LUA_TUSERDATA) {
+        lua_getfield(L, LUA_REGISTRYINDEX, kScriptDeathNotesKey);
+        if (lua_istable(L, -1)) {
+            lua_pushvalue(L, 1);
+            lua_rawget(L, -2);
+            if (lua_isstring(L, -1)) {
+                // Formatted by luaL_error: a literal '%' in the note would be read as a format.
+                const char* text = lua_pushfstring(L, "%s (%s)", message, lua_tostring(L, -1));
+                (tolua_error)(L, text, err);
+                return;
+            }
+            lua_pop(L, 1);
+        }
+        lua_pop(L, 1);
+    }
+    (tolua_error)(L, message, err);
 }
 
 void pushScriptObject(lua_State* L, void* object, const char* type) {
@@ -104,7 +124,32 @@ void pushScriptRef(lua_State* L, void* object, const char* type) {
     }
 }
 
+namespace {
+// The state of the latest bound call on this thread, for the script locator.
+thread_local lua_State* t_callState = nullptr;
+
+std::string locateScript() {
+    lua_State* L = t_callState;
+    if (!L || ScriptCallState::depth() <= 0) return std::string();
+    lua_Debug ar;
+    // Level 0 is the bound C function; level 1 the script line that called it.
+    for (int level = 1; level < 4; ++level) {
+        if (!lua_getstack(L, level, &ar)) break;
+        if (!lua_getinfo(L, "Sl", &ar)) break;
+        if (ar.currentline > 0) return std::string(ar.short_src) + ":" + std::to_string(ar.currentline);
+    }
+    return std::string();
+}
+}  // namespace
+
 void scriptCallBegin() {
+    ScriptCallState::enter();
+}
+
+void scriptCallBegin(lua_State* L) {
+    static const bool installed = (setScriptLocator(&locateScript), true);
+    (void)installed;
+    t_callState = L;
     ScriptCallState::enter();
 }
 

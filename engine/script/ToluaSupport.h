@@ -32,6 +32,11 @@ void* toluaToScriptFunction(lua_State* L, int lo, void* def);
 // the bound call returns) when the state is not a LuaStack's.
 int registerScriptFunction(lua_State* L, ScriptFunction function);
 
+// The generated checks' errors. "invalid 'self'" on a script value that was nulled while a death
+// note was set (ScriptObjects.h) gets the note added, in the registry table under this key.
+inline constexpr char kScriptDeathNotesKey[] = "engine.deathNotes";
+void toluaError(lua_State* L, const char* message, tolua_Error* err);
+
 // Pushes a plain object of a type whose owner reports its end (ScriptObjects.h), so that its script
 // value becomes a null object when the owner frees it.
 void pushScriptObject(lua_State* L, void* object, const char* type);
@@ -83,6 +88,9 @@ void pushScriptRef(lua_State* L, void* object, const char* type);
 // Bracket one bound native call. A script assertion raised in between (Assert.h, scriptAssert)
 // is kept pending and raised as a Lua error by scriptCallEnd once the native code has returned.
 void scriptCallBegin();
+// The same, remembering the calling state so that native code can say which script line asked
+// (currentScriptLocation in ScriptObjects.h). The generated code uses this one.
+void scriptCallBegin(lua_State* L);
 void scriptCallEnd(lua_State* L);
 
 // Records the script type name of a bound reference-counted C++ class (process-wide; the name
@@ -113,6 +121,8 @@ void scriptDelete(lua_State* L, T* object) {
 
 }  // namespace engine
 
+// Generated checks report through toluaError.
+#define tolua_error(L, message, err) ::engine::toluaError(L, message, err)
 // Generated destructors and collectors go through scriptDelete.
 #undef Mtolua_delete
 #define Mtolua_delete(EXP) ::engine::scriptDelete(tolua_S, EXP)

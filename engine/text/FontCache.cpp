@@ -85,10 +85,16 @@ std::string FontCache::resolveFontFile(const std::string& fontName) {
     if (found.empty() && !endsWith(fontName, ".ttf")) found = locate(fontName + ".ttf");
     bool looksLikeFile = endsWith(fontName, ".ttf") || endsWith(fontName, ".ttc") ||
                          endsWith(fontName, ".otf") || fontName.find('/') != std::string::npos;
-    // Font family names ("Marker Felt", "Arial") are expected to fall back quietly; a missing file is a
-    // fault.
-    if (found.empty() && looksLikeFile) {
-        ENGINE_LOGW(kTag, "font file \"%s\" not found; using the fallback font", fontName.c_str());
+    // Said once per name (the result is kept below), with the font drawn instead.
+    if (found.empty()) {
+        std::string fallback = m_fallbackFile;
+        for (size_t i = 0; fallback.empty() && i < m_fallbackFiles.size(); ++i)
+            if (fileExists(m_fallbackFiles[i])) fallback = m_fallbackFiles[i];
+        const size_t slash = fallback.rfind('/');
+        if (slash != std::string::npos) fallback = fallback.substr(slash + 1);
+        ENGINE_LOGW(kTag, "%s \"%s\" not found; text in it is drawn with %s",
+                    looksLikeFile ? "font file" : "font", fontName.c_str(),
+                    fallback.empty() ? "no font (none of the fallback fonts is there)" : fallback.c_str());
     }
     m_resolved[fontName] = found;
     return found;

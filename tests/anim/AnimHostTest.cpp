@@ -15,12 +15,12 @@ namespace {
 
 struct HostRun {
     int status = -1;
-    std::string out;
+    std::string out;  // standard output and error
 };
 
 HostRun run(const std::string& arguments) {
     HostRun r;
-    const std::string command = std::string(GAME_HOST_BINARY) + " " + arguments + " 2>/dev/null";
+    const std::string command = std::string(GAME_HOST_BINARY) + " " + arguments + " 2>&1";
     std::FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return r;
     char buffer[4096];
@@ -78,11 +78,18 @@ TEST_F(AnimHost, ProblemsArePrintedWithTheirLines) {
     EXPECT_EQ(broken.status, 1);
     EXPECT_NE(broken.out.find("broken.anim:"), std::string::npos) << broken.out;
     EXPECT_NE(broken.out.find("not well-formed XML"), std::string::npos) << broken.out;
+    // Said once, with its line: no second, line-less line for the same file.
+    EXPECT_EQ(broken.out.find(":0:"), std::string::npos) << broken.out;
+    // The sheet's missing image is the checker's line alone, and the preview's own view changes
+    // log nothing.
+    EXPECT_EQ(bad.out.find("\"none.png\" not found"), std::string::npos) << bad.out;
+    EXPECT_EQ(bad.out.find("frame size"), std::string::npos) << bad.out;
 
     const HostRun unknown =
         run("--preview-anim bad.anim --animation walk --headless --out " + m_dir + "o --resources " + m_dir);
     EXPECT_EQ(unknown.status, 1);
-    EXPECT_NE(unknown.out.find("bad.anim:0: no animation \"walk\""), std::string::npos) << unknown.out;
+    EXPECT_NE(unknown.out.find("bad.anim:1: no animation \"walk\"; the file has \"x\""), std::string::npos)
+        << unknown.out;
 
     EXPECT_EQ(run("--preview-anim bad.anim --headless").status, 2);
     EXPECT_EQ(run("--preview-anim bad.anim --loops -1").status, 2);

@@ -6,11 +6,11 @@
 #include <fstream>
 #include <utility>
 
-#include "GameClient/net/CClientSocketSink.h"
 #include "GameClient/devtools/CPacketRecorder.h"
 #include "GameClient/devtools/CPacketReplayer.h"
-#include "GameClient/net/CSocketManager.h"
 #include "GameClient/devtools/PacketRecording.h"
+#include "GameClient/net/CClientSocketSink.h"
+#include "GameClient/net/CSocketManager.h"
 #include "GameClient/shell/CGlobalClient.h"
 #include "NetTestSupport.h"
 #include "support/LogCapture.h"
@@ -209,6 +209,40 @@ TEST_F(RecordReplayTest, RecordingStopsCleanlyWhenItsFileCannotBeMade) {
     EXPECT_FALSE(
         replayer.Load(tempFile("rec_v9.jsonl", "{\"recording\":\"gameclient packets\",\"version\":9}\n")));
     EXPECT_TRUE(log.contains("this build reads version 1"));
+}
+
+TEST_F(RecordReplayTest, AReplyToARequestTheSessionHasNotSentIsToldOnce) {
+    // The client sent a request (line 2), the server answered twice (lines 3 and 4, frames 2 and 3).
+    PacketRecording::Entry request;
+    request.incoming = false;
+    request.bytes = std::string("\x00\x04\x01\x03", 4);
+    PacketRecording::Entry reply;
+    const nettest::Bytes answer = packet(0x00ab);
+    reply.bytes.assign(answer.begin(), answer.end());
+    reply.frame = 2;
+    PacketRecording::Entry again = reply;
+    again.frame = 3;
+    const std::string path =
+        tempFile("rec_reply.jsonl",
+                 PacketRecording::HeaderLine() + "\n" + PacketRecording::EntryLine(request) + "\n" +
+                     PacketRecording::EntryLine(reply) + "\n" + PacketRecording::EntryLine(again) + "\n");
+    for (const bool sends : {false, true}) {
+        SCOPED_TRACE(sends ? "request sent" : "request never sent");
+        engine::Director::instance().resetForTests();
+        manager().Close();
+        ASSERT_TRUE(manager().Create());
+        LogCapture log;
+        CPacketReplayer replayer;
+        ASSERT_TRUE(replayer.Load(path));
+        manager().SetPacketTap(&replayer);
+        replayer.Start();
+        ASSERT_TRUE(manager().Connect("127.0.0.1", 1));
+        if (sends) manager().SendData("\x01\x03", 2);
+        for (int i = 0; i < 6; ++i) stepFrame();
+        EXPECT_EQ(log.count("which this session has not sent"), sends ? 0 : 1);
+        if (!sends) EXPECT_TRUE(log.contains("rec_reply.jsonl:3: handing over packet 1 (id 171)"));
+        manager().SetPacketTap(nullptr);
+    }
 }
 
 }  // namespace

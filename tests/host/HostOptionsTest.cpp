@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "DeviceProfile.h"
 #include "HostOptions.h"
 
 namespace {
@@ -59,12 +60,30 @@ TEST(HostOptionsTest, RefusalsNameTheOptionAndTheReason) {
         {{"--frames", "0"}, "--frames wants a positive count"},
         {{"--log-level", "loud"}, "--log-level wants verbose"},
         {{"--fast"}, "--fast only applies with --headless"},
+        {{"--resources", "/nonexistent/resources"}, "--resources /nonexistent/resources: no such folder"},
     };
     for (const auto& c : cases) {
         Parsed p = parse(c.args);
         EXPECT_FALSE(p.ok) << c.reason;
         EXPECT_NE(p.error.find(c.reason), std::string::npos) << p.error;
     }
+}
+
+TEST(DeviceProfileTest, F2GoesToTheProfileAfterTheCurrentOne) {
+    const struct {
+        const char* device;
+        int width, height;
+        const char* next;
+    } cases[] = {
+        {"hd", 1280, 720, "fhd"},      // by name
+        {"tablet", 2048, 1536, "hd"},  // round the list
+        {"", 1280, 720, "fhd"},        // no --device: the default size is hd's
+        {"", 2340, 1080, "wide"},      // --size of a profile
+        {"", 1000, 500, "hd"},         // any other size
+    };
+    for (const auto& c : cases)
+        EXPECT_STREQ(DeviceProfile::next(c.device, c.width, c.height).name, c.next)
+            << c.device << " " << c.width;
 }
 
 TEST(HostOptionsTest, HelpListsEveryOptionTheParserTakes) {

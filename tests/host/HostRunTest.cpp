@@ -236,6 +236,11 @@ TEST_F(HostRun, BadCommandLinesAndInputFilesExitTwo) {
         EXPECT_NE(r.err.find(t.second), std::string::npos) << r.err;
     }
 
+    // A mistyped resource folder: one line and status 2, before anything starts.
+    r = runRaw({GAME_HOST_BINARY, "--headless", "--frames", "2", "--resources", "/nonexistent/resources"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "gameclient: --resources /nonexistent/resources: no such folder\n");
+
     r = runRaw({GAME_HOST_BINARY, "--help"});
     EXPECT_EQ(r.status, 0);
     for (const char* option :
@@ -264,6 +269,9 @@ TEST_F(HostRun, CheckLayoutPrintsEveryProblemAndExitsNonZeroOnlyWhenThereIsOne) 
     RunResult clean = runRaw({GAME_HOST_BINARY, "--check-layout", ui + "/clean.xml", "--resources", ui});
     EXPECT_EQ(clean.status, 0) << clean.out << clean.err;
     EXPECT_EQ(clean.out, "");
+    // The report is all it prints: none of the library's own log lines.
+    EXPECT_EQ(bad.err, "");
+    EXPECT_EQ(clean.err, "");
     expectCleanRun(bad);
     expectCleanRun(clean);
 }

@@ -76,11 +76,16 @@ TEST_F(TextureCacheTest, BadImagesGiveNullAndOneLogLine) {
     ASSERT_TRUE(engine::FileUtils::instance().getFileData(scratchDir() + "green.png", &whole));
     ASSERT_TRUE(writeFile(scratchDir() + "truncated.png", std::string(whole.begin(), whole.begin() + 40)));
     ASSERT_TRUE(writeFile(scratchDir() + "empty.png", ""));
-    // A missing file is one line per attempt; a file that is no image is decoded and reported once.
+    // A missing file is one line (per asking script line: native code here), however often it is
+    // asked for; a file that is no image is decoded and reported once.
     const struct {
         const char* name;
         int lines;
-    } cases[] = {{"missing.png", 2}, {"garbage.png", 1}, {"truncated.png", 1}, {"empty.png", 1}};
+        bool missing;
+    } cases[] = {{"missing.png", 1, true},
+                 {"garbage.png", 1, false},
+                 {"truncated.png", 1, false},
+                 {"empty.png", 1, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         LogCapture log;
@@ -88,7 +93,7 @@ TEST_F(TextureCacheTest, BadImagesGiveNullAndOneLogLine) {
         EXPECT_EQ(engine::Sprite::create(c.name), nullptr);
         engine::LoadResult result;
         EXPECT_EQ(TextureCache::instance().addImage(c.name, &result), nullptr);  // quiet
-        EXPECT_EQ(result, c.lines == 2 ? engine::LoadResult::Missing : engine::LoadResult::Broken);
+        EXPECT_EQ(result, c.missing ? engine::LoadResult::Missing : engine::LoadResult::Broken);
         EXPECT_EQ(log.count(c.name), c.lines);
         EXPECT_EQ(log.lines().size(), static_cast<size_t>(c.lines));
     }

@@ -159,8 +159,13 @@ TEST_F(LabelTTFTest, FontNamesResolveThroughTheSearchPaths) {
     FontCache& cache = FontCache::instance();
     EXPECT_EQ(cache.resolveFontFile("myfont.ttf"), dir + "myfont.ttf");
     EXPECT_EQ(cache.resolveFontFile("myfont"), dir + "myfont.ttf");  // ".ttf" added
-    EXPECT_EQ(cache.resolveFontFile("Marker Felt"), "");             // a family name: the fallback
-    EXPECT_EQ(cache.font("Marker Felt", 20), cache.fallbackFont(20));
+    {
+        LogCapture log;
+        EXPECT_EQ(cache.resolveFontFile("Marker Felt"), "");  // a family name: the fallback
+        EXPECT_EQ(cache.font("Marker Felt", 20), cache.fallbackFont(20));
+        // Said once, with the name and the font drawn instead.
+        EXPECT_EQ(log.count("font \"Marker Felt\" not found; text in it is drawn with "), 1);
+    }
     EXPECT_NE(cache.font("myfont", 20), cache.fallbackFont(20));
     EXPECT_EQ(LabelTTF::create("Hi", "myfont", 30)->getContentSize(), ttfSize(kDejaVu, 30, "Hi"));
 }

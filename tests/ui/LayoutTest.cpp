@@ -792,6 +792,28 @@ TEST_F(XmlParserTest, CheckerOnCleanBrokenAndMissingFiles) {
     EXPECT_EQ(result, 1);
     EXPECT_EQ(lines, std::vector<std::string>({"/no/such/layout.xml:0: cannot read the file"}));
 
+    // Mistakes TinyXML reports elsewhere are reported where they are.
+    const struct {
+        const char* text;
+        const char* line;
+    } mistakes[] = {
+        {"<root>\n<screen id=\"1\" rect=\"0,0,10,10\">\n<label id=\"2\" caption=\"a\">\n</screen>\n</root>\n",
+         ":3: <label> is not closed: </screen> at line 4 comes first"},
+        {"<root>\n<screen id=\"1\" rect=\"0,0,10,10\">\n<label id=\"2\"\n rect=\"1,1,1,1\" "
+         "rect=\"2,2,2,2\"/>\n"
+         "</screen>\n</root>\n",
+         ":4: <label>: attribute \"rect\" is given twice"},
+        {"<root>\n<!-- <a> -->\n<screen id=\"1\" caption=\"x>y\">\n",
+         ":3: <screen> is not closed before the end of the file"},
+    };
+    for (const auto& m : mistakes) {
+        const std::string path = ::testing::TempDir() + "layout_mistake.xml";
+        std::ofstream(path) << m.text;
+        lines = checkerLines(path, &result);
+        EXPECT_EQ(result, 1);
+        EXPECT_EQ(lines, std::vector<std::string>({path + m.line}));
+    }
+
     // The test layout names an element this build does not have.
     lines = checkerLines(uiDataPath("download/window.xml"), &result);
     EXPECT_EQ(result, 1);

@@ -26,12 +26,20 @@ local function buildScreen(id)
 end
 local screen = buildScreen(900)
 
-local play = tolua.cast(screen:FindWindowByID(2), "XButton")
-local reset = tolua.cast(screen:FindWindowByID(3), "XButton")
-local hard = tolua.cast(screen:FindWindowByID(4), "XButton")
-local count = tolua.cast(screen:FindWindowByID(10), "XLabel")
-local radios = tolua.cast(screen:FindWindowByID(12), "XRadios")
-local bar = tolua.cast(screen:FindWindowByID(13), "XProgressbar")
+-- The widgets from the layout file, looked up by id. A layout reload (F5, --watch) replaces them:
+-- the old script values die ("invalid 'self' ... replaced by a layout reload"), so the script looks
+-- them up again when "layout_reloaded" is posted for its screen. Tap handlers move to the new
+-- widgets by themselves; what the script did to the widgets (texts, values) it does again.
+local w = {}
+local function fetch()
+    w.play = tolua.cast(screen:FindWindowByID(2), "XButton")
+    w.reset = tolua.cast(screen:FindWindowByID(3), "XButton")
+    w.hard = tolua.cast(screen:FindWindowByID(4), "XButton")
+    w.count = tolua.cast(screen:FindWindowByID(10), "XLabel")
+    w.radios = tolua.cast(screen:FindWindowByID(12), "XRadios")
+    w.bar = tolua.cast(screen:FindWindowByID(13), "XProgressbar")
+end
+fetch()
 
 local rating = XGrade:create()
 rating:SetGradeImages("img/star_full.png", "img/star_empty.png")
@@ -43,24 +51,29 @@ rating:SetGrade(0)
 
 local taps = 0
 local function show()
-    count:SetWindowText("Taps: " .. taps)
-    bar:SetCurValue(taps * 25)
+    if w.count then w.count:SetWindowText("Taps: " .. taps) end
+    if w.bar then w.bar:SetCurValue(taps * 25) end
     rating:SetGrade(math.min(taps, 5))
 end
-play:registerScriptTapHandler(function()
+w.play:registerScriptTapHandler(function()
     taps = taps + 1
     show()
-    print("showcase: play tapped " .. taps .. ", bar " .. bar:GetWindowText())
+    print("showcase: play tapped " .. taps .. ", bar " .. w.bar:GetWindowText())
 end)
-reset:registerScriptTapHandler(function()
+w.reset:registerScriptTapHandler(function()
     taps = 0
     show()
     print("showcase: reset")
 end)
-hard:registerScriptTapHandler(function()
-    radios:SetButtonState(1, radios:GetIsSelected())
-    radios:SetButtonState(0, 2)
-    print("showcase: radio " .. radios:GetIsSelected() .. " selected")
+local hardPicked = false
+local function pickHard()
+    w.radios:SetButtonState(1, w.radios:GetIsSelected())
+    w.radios:SetButtonState(0, 2)
+end
+w.hard:registerScriptTapHandler(function()
+    pickHard()
+    hardPicked = true
+    print("showcase: radio " .. w.radios:GetIsSelected() .. " selected")
 end)
 
 local title = LabelTTF:create("Velmora client core · 客户端演示", "Marker Felt", 40)
@@ -93,8 +106,9 @@ end
 
 -- Text widgets: the name and password fields come from the layout; the notice is rich text whose
 -- segments carry properties, and a tap on one reports it.
-local notice = tolua.cast(screen:FindWindowByID(22), "XLabelEx")
-if notice then
+local function fillNotice()
+    local notice = tolua.cast(screen:FindWindowByID(22), "XLabelEx")
+    if not notice then return nil end
     notice:parserString('<notice>'
         .. '<text value="公告 Notice: " size="24" color="255,220,120"/>'
         .. '<text value="the server restarts at 03:00, " color="255,255,255"/>'
@@ -102,11 +116,26 @@ if notice then
         .. '<text value=" · " color="255,255,255"/>'
         .. '<text value="反馈 feedback" color="120,255,160" pr="notice:feedback"/>'
         .. '</notice>')
+    return notice
+end
+if fillNotice() then
     screen:registerScriptTouchHandler(function(event, x, y)
         if event ~= "ended" then return end
-        local property = notice:getProperty(x, y)
+        local notice = tolua.cast(screen:FindWindowByID(22), "XLabelEx")
+        local property = notice and notice:getProperty(x, y) or ""
         if property ~= "" then print("showcase: notice segment " .. property) end
     end)
 end
+
+-- The worked example of a layout reload: the screen object stays, its widgets from the file are
+-- new. Look them up again and put back what the script had set on them.
+NotificationCenter:instance():registerScriptObserver(screen, function(object)
+    if object ~= screen then return end
+    fetch()
+    show()
+    if hardPicked then pickHard() end
+    fillNotice()
+    print("showcase: layout reloaded, " .. taps .. " taps kept")
+end, "layout_reloaded")
 
 parser:delete()
