@@ -192,10 +192,14 @@ bool CLuaDebugger::Listen(int port, const std::string& resources, const std::str
 }
 
 lua_State* CLuaDebugger::luaState() {
-    if (!m_L) {
-        engine::ScriptEngineManager& manager = engine::ScriptEngineManager::instance();
-        if (!manager.getScriptEngine()) manager.setScriptEngine(engine::LuaEngine::instance());
-        m_L = engine::LuaEngine::instance()->getLuaState();
+    engine::ScriptEngineManager& manager = engine::ScriptEngineManager::instance();
+    if (!manager.getScriptEngine()) manager.setScriptEngine(engine::LuaEngine::instance());
+    lua_State* L = engine::LuaEngine::instance()->getLuaState();
+    if (L != m_L) {
+        // A new interpreter (tests make one per case): the old one's hook and print went with it.
+        m_L = L;
+        m_hooked = false;
+        m_printWrapped = false;
     }
     return m_L;
 }
@@ -213,6 +217,8 @@ bool CLuaDebugger::WaitForEditor() {
 void CLuaDebugger::Poll() {
     if (m_listen < 0) return;
     ++m_polls;
+    // The attached editor first: one that has just closed makes room for the next.
+    if (m_client >= 0) readAndServe();
     accept();
     if (m_client >= 0) readAndServe();
     flushOutputQueue();
@@ -237,6 +243,7 @@ void CLuaDebugger::Shutdown() {
     }
     if (m_listen >= 0) close(m_listen);
     m_listen = -1;
+    engine::setLogOutput(nullptr);
 }
 
 // ---- connection ----
@@ -301,6 +308,8 @@ void CLuaDebugger::serveFor(int milliseconds) {
         fds[n++] = {m_listen, POLLIN, 0};
     }
     if (n > 0) ::poll(fds, n, milliseconds);
+    // The attached editor first: one that has just closed makes room for the next.
+    if (m_client >= 0) readAndServe();
     accept();
     if (m_client >= 0) readAndServe();
     flushOutputQueue();
@@ -336,6 +345,11 @@ void CLuaDebugger::readAndServe() {
                     m_in.clear();
                 }
                 break;
+            }
+            if (headerEnd > kMaxHeaderBytes) {
+                respond(JsonValue(), false, JsonValue::object(), "message header too long");
+                m_in.erase(0, headerEnd + 4);
+                continue;
             }
             long long length = -1;
             std::string header = m_in.substr(0, headerEnd);
@@ -642,8 +656,20 @@ void CLuaDebugger::stackTrace(const JsonValue& request) {
         lua_getinfo(L, "nSl", &ar);
         JsonValue frame = JsonValue::object();
         frame.set("id", level + 1);
-        std::string name = ar.name ? ar.name : (std::strcmp(ar.what, "main") == 0 ? "main chunk" : "?");
-        if (std::strcmp(ar.what, "C") == 0) name = std::string("[C] ") + (ar.name ? ar.name : "function");
+        std::string name;
+        if (std::strcmp(ar.what, "C") == 0) {
+            name = std::string("[C] ") + (ar.name ? ar.name : "function");
+        } else if (ar.name) {
+            name = ar.name;
+        } else if (std::strcmp(ar.what, "main") == 0) {
+            name = "main chunk";
+        } else {
+            // Handlers are mostly anonymous functions: name them by where they were written.
+            std::string where = shortSource(ar.source);
+            size_t slash = where.rfind('/');
+            if (slash != std::string::npos) where = where.substr(slash + 1);
+            name = "function <" + where + ":" + std::to_string(ar.linedefined) + ">";
+        }
         frame.set("name", name);
         frame.set("line", std::max(0, ar.currentline));
         frame.set("column", ar.currentline > 0 ? 1 : 0);
@@ -789,7 +815,13 @@ void CLuaDebugger::evaluate(const JsonValue& request) {
 // ---- hooks and stops ----
 
 void CLuaDebugger::updateHook() {
-    if (!m_L) return;
+    if (m_L && !engine::LuaStack::fromState(m_L)) {
+        // The interpreter was closed (tests make one per case): its hook and print went with it.
+        m_L = nullptr;
+        m_hooked = false;
+        m_printWrapped = false;
+    }
+    if (!m_L) return;  // no editor has initialized yet
     bool wanted = m_client >= 0 && (!m_breakpoints.empty() || m_mode != Mode::Run || m_pausePending);
     if (wanted && !m_hooked) {
         lua_sethook(m_L, &CLuaDebugger::lineHook, LUA_MASKLINE, 0);

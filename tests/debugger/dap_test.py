@@ -321,6 +321,7 @@ class Debugger(unittest.TestCase):
                 b"Content-Length: 2\r\n\r\n[]",                           # not a request
                 b"Content-Length: 26\r\n\r\n{\"type\":\"request\",\"seq\":7}",  # no command
                 b"Content-Type: json\r\n\r\n",                            # no length
+                b"X-Padding: " + b"p" * 3000 + b"\r\nContent-Length: 2\r\n\r\n",  # header too long
                 b"Content-Length: 2000000\r\n\r\n" + b"x" * 2000000,      # over the limit, sent
             ]
 
