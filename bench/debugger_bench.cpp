@@ -2,12 +2,14 @@
 // process on a 1280 x 720 headless renderer; each iteration is one tap on its "Play" button (the
 // finger goes down in one frame and up in the next, so the tap handler's Lua runs) and those two
 // frames. Three runs of the same work:
-//  * BM_ShowcaseTap/0: no debugger (the limit);
-//  * BM_ShowcaseTap/1: an editor attached over loopback TCP, no breakpoints (the debugger's
+//  * editor:0: no debugger (the limit);
+//  * editor:1: an editor attached over loopback TCP, no breakpoints (the debugger's
 //    per-frame poll; goal: no debug hook, within noise of the limit);
-//  * BM_ShowcaseTap/2: the same with one breakpoint in a function never called ("Hard"'s tap
+//  * editor:2: the same with one breakpoint in a function never called ("Hard"'s tap
 //    handler): the line hook runs for every Lua line and finds no breakpoint there (reported).
-// Lua print only counts the taps in all three, so the terminal is not what is measured.
+// Each runs drawing (draw:1) and without drawing (draw:0: the engine's and the scripts' work alone,
+// where a hook's cost would show most). Lua print only counts the taps in all three, so the terminal is not
+// what is measured.
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <netinet/in.h>
@@ -81,6 +83,7 @@ private:
 
 void BM_ShowcaseTap(benchmark::State& state) {
     const int mode = static_cast<int>(state.range(0));
+    const bool draw = state.range(1) != 0;
     engine::setLogMinimumPriority(engine::LogPriority::Warn);
     engine::FileUtils& files = engine::FileUtils::instance();
     files.setDefaultResourceRootPath(std::string(GAME_SOURCE_DIR) + "/demo/resources/");
@@ -120,6 +123,15 @@ void BM_ShowcaseTap(benchmark::State& state) {
     const int ids[] = {0};
     const float xs[] = {360}, ys[] = {536};  // "Play"
     engine::GLView* view = engine::GLView::shared();
+    // Warm up (textures, glyphs, the allocator), then count from zero.
+    for (int i = 0; i < 30; ++i) {
+        view->handleTouchesBegin(1, ids, xs, ys);
+        director.stepFrame(1.0f / 60);
+        view->handleTouchesEnd(1, ids, xs, ys);
+        director.stepFrame(1.0f / 60);
+    }
+    lua->executeString("benchPrints = 0");
+    if (!draw) director.setRenderer(nullptr);
     long long frames = 0;
     for (auto _ : state) {
         view->handleTouchesBegin(1, ids, xs, ys);
@@ -142,7 +154,10 @@ void BM_ShowcaseTap(benchmark::State& state) {
     director.resetForTests();
     engine::AutoreleasePool::instance().drain();
 }
-BENCHMARK(BM_ShowcaseTap)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ShowcaseTap)
+    ->ArgNames({"editor", "draw"})
+    ->ArgsProduct({{0, 1, 2}, {1, 0}})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -217,12 +217,16 @@ bool CLuaDebugger::WaitForEditor() {
 void CLuaDebugger::Poll() {
     if (m_listen < 0) return;
     ++m_polls;
-    // The attached editor first: one that has just closed makes room for the next.
-    if (m_client >= 0) readAndServe();
-    accept();
-    if (m_client >= 0) readAndServe();
+    // One system call a frame when nothing happens: which sockets have something to say.
+    pollfd fds[2] = {{m_listen, POLLIN, 0}, {m_client, static_cast<short>(POLLIN), 0}};
+    if (::poll(fds, m_client >= 0 ? 2 : 1, 0) > 0) {
+        // The attached editor first: one that has just closed makes room for the next.
+        if (m_client >= 0 && fds[1].revents) readAndServe();
+        if (fds[0].revents) accept();
+        if (m_client >= 0) readAndServe();
+    }
     flushOutputQueue();
-    flush();
+    if (!m_out.empty()) flush();
     if (m_pausePending && m_client >= 0 && m_polls > m_pauseAskedAtPoll) {
         // A whole frame ran no Lua line: stop between frames.
         stopHere(luaState(), 0, "pause", "paused between frames");
@@ -454,6 +458,7 @@ void CLuaDebugger::flushOutputQueue() {
     {
         OutputQueue& queue = outputQueue();
         std::lock_guard<std::mutex> lock(queue.mutex);
+        if (queue.lines.empty() && queue.dropped == 0) return;
         lines.swap(queue.lines);
         std::swap(dropped, queue.dropped);
     }
