@@ -257,12 +257,9 @@ void CLuaDebugger::accept() {
     if (fd < 0) return;
     makeNonBlocking(fd);
     if (m_client >= 0) {
-        // One editor at a time.
-        static const char kBusy[] = "another editor is attached\n";
-        ::send(fd, kBusy, sizeof kBusy - 1, MSG_NOSIGNAL | MSG_DONTWAIT);
-        close(fd);
-        ENGINE_LOGW(kTag, "a second editor was turned away");
-        return;
+        // One editor at a time, the newest: an editor that reconnects (its old connection may not
+        // have been seen to close yet) takes over from a fresh start.
+        endSession("another editor attached");
     }
     m_client = fd;
     m_in.clear();
@@ -811,7 +808,13 @@ void CLuaDebugger::evaluate(const JsonValue& request) {
         if (i == 1) reference = referenceFor(L, top + 1);
     }
     body.set("result", results == 0 ? std::string("nil") : text);
-    body.set("type", results == 0 ? "nil" : luaL_typename(L, top + 1));
+    std::string type = results == 0 ? "nil" : luaL_typename(L, top + 1);
+    if (results > 0 && lua_type(L, top + 1) == LUA_TUSERDATA) {
+        const char* scriptType = tolua_typename(L, top + 1);
+        if (scriptType) type = scriptType;
+        lua_settop(L, top + results);
+    }
+    body.set("type", type);
     body.set("variablesReference", reference);
     lua_settop(L, top);
     respond(request, true, body);
@@ -1309,9 +1312,40 @@ void CLuaDebugger::listObject(lua_State* L, int index, JsonValue* out) {
         }
     }
     lua_settop(L, top);
+    // The state an engine object's own getters report (windows and nodes), each call protected: a
+    // destroyed object or a class without the getter simply shows nothing for it.
+    static const char kGetters[] =
+        "local object = ... local out = {}\n"
+        "for _, name in ipairs({'getTag', 'getPosition', 'getContentSize', 'isVisible', 'getZOrder',\n"
+        "    'getOpacity', 'getChildrenCount', 'getParent', 'GetWindowText', 'GetWindowRect',\n"
+        "    'GetWindowType', 'IsEnabled'}) do\n"
+        "  local found, method = pcall(function() return object[name] end)\n"
+        "  if found and type(method) == 'function' then\n"
+        "    local ok, value = pcall(method, object)\n"
+        "    if ok then out[#out + 1] = {name .. '()', value} end\n"
+        "  end\n"
+        "end\n"
+        "return out";
+    if (luaL_loadbuffer(L, kGetters, sizeof kGetters - 1, "=(debugger)") == 0) {
+        lua_pushvalue(L, index);
+        if (lua_pcall(L, 1, 1, 0) == 0 && lua_istable(L, -1)) {
+            int list = lua_gettop(L);
+            for (int i = 1;; ++i) {
+                lua_rawgeti(L, list, i);
+                if (!lua_istable(L, -1)) break;
+                lua_rawgeti(L, -1, 1);
+                lua_rawgeti(L, -2, 2);
+                const char* name = lua_tostring(L, -2);
+                out->push(describe(L, lua_gettop(L), name ? name : "?"));
+                lua_pop(L, 3);
+            }
+        }
+    }
+    lua_settop(L, top);
     // The bound variables of its class and its bases (each class table keeps their getters).
     if (!lua_getmetatable(L, index)) return;
     std::vector<std::string> seen;
+    std::vector<std::pair<std::string, JsonValue>> variables;
     for (int depth = 0; depth < 32 && lua_istable(L, -1); ++depth) {
         int classTable = lua_gettop(L);
         lua_pushstring(L, ".get");
@@ -1327,7 +1361,7 @@ void CLuaDebugger::listObject(lua_State* L, int index, JsonValue* out) {
                         lua_pushvalue(L, -1);
                         lua_pushvalue(L, index);
                         if (lua_pcall(L, 1, 1, 0) == 0) {
-                            out->push(describe(L, lua_gettop(L), name));
+                            variables.emplace_back(name, describe(L, lua_gettop(L), name));
                         }
                         lua_pop(L, 1);
                     }
@@ -1339,4 +1373,9 @@ void CLuaDebugger::listObject(lua_State* L, int index, JsonValue* out) {
         if (!lua_getmetatable(L, classTable)) break;
     }
     lua_settop(L, top);
+    std::sort(variables.begin(), variables.end(),
+              [](const std::pair<std::string, JsonValue>& a, const std::pair<std::string, JsonValue>& b) {
+                  return a.first < b.first;
+              });
+    for (auto& variable : variables) out->push(std::move(variable.second));
 }

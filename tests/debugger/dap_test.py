@@ -250,6 +250,9 @@ class Debugger(unittest.TestCase):
             self.assertEqual(state["button"]["type"], "XButton")
             button = editor.variables(state["button"]["variablesReference"])
             self.assertEqual(button["[type]"]["value"], "XButton")
+            # Its own getters report its state: the window's id is its tag.
+            self.assertEqual((button["getTag()"]["value"], button["isVisible()"]["value"]), ("2", "true"))
+            self.assertEqual(button["GetWindowText()"]["value"], '"Play"')
             globals_ = editor.scope(frame["id"], "Globals")
             self.assertIn("ticks", globals_)
 
@@ -389,8 +392,12 @@ class Debugger(unittest.TestCase):
             self.assertEqual(editor.evaluate("version", frame["id"])["result"], "2")
             self.assertGreater(int(editor.evaluate("n", frame["id"])["result"]), 3)
             self.assertIn("reload: %s reloaded" % game.helper, game.log())
-            editor.call("disconnect", {})
+            # The client ends with the editor still attached: it is told.
+            editor.call("setBreakpoints", {"source": {"path": game.helper}, "breakpoints": []})
+            editor.call("continue", {"threadId": 1})
             game.wait_for_output("fixture: tick 100")
+            game.process.send_signal(signal.SIGTERM)
+            editor.event("terminated")
         finally:
             self.finish(game, editor)
 
