@@ -219,9 +219,10 @@ void CLuaDebugger::Poll() {
     ++m_polls;
     // One system call a frame when nothing happens: which sockets have something to say.
     pollfd fds[2] = {{m_listen, POLLIN, 0}, {m_client, static_cast<short>(POLLIN), 0}};
-    if (::poll(fds, m_client >= 0 ? 2 : 1, 0) > 0) {
-        // The attached editor first: one that has just closed makes room for the next.
-        if (m_client >= 0 && fds[1].revents) readAndServe();
+    if (::poll(fds, m_client >= 0 ? 2 : 1, 0) > 0 || !m_in.empty()) {
+        // The attached editor first: one that has just closed makes room for the next. Messages
+        // that came after a "continue" wait in m_in until the stop has ended.
+        if (m_client >= 0 && (fds[1].revents || !m_in.empty())) readAndServe();
         if (fds[0].revents) accept();
         if (m_client >= 0) readAndServe();
     }
@@ -330,8 +331,9 @@ void CLuaDebugger::readAndServe() {
         } else if (errno == EINTR) {
             continue;
         }
-        // Cut what arrived into messages.
+        // Cut what arrived into messages. Once a stop is told to go on, the rest is for after it.
         while (m_client >= 0 && !m_in.empty()) {
+            if (m_stopped && m_resume) return;
             if (m_skip > 0) {
                 size_t n = std::min(m_skip, m_in.size());
                 m_in.erase(0, n);
@@ -857,6 +859,11 @@ int CLuaDebugger::depthOf(lua_State* L) const {
 }
 
 void CLuaDebugger::onLine(lua_State* L, lua_Debug* ar) {
+    if (L != m_L && !m_hooked) {
+        // A coroutine made while the hook was set inherited it; it goes once nothing needs it.
+        lua_sethook(L, nullptr, 0, 0);
+        return;
+    }
     if (m_stopped || m_client < 0 || ar->event != LUA_HOOKLINE) return;
     if (m_mode != Mode::Run) {
         bool stop = m_mode == Mode::Pause || m_mode == Mode::StepIn;

@@ -306,8 +306,18 @@ class Debugger(unittest.TestCase):
             self.assertEqual(editor.scope(frame["id"], "Locals")["broken"]["value"], "nil")
             # Not reported yet: the engine logs the error once the editor lets it go.
             self.assertFalse(any("error in handler" in line for line in game.err))
+            # A function scheduled from the editor's console fails in the next frame: stopped too.
+            entry = editor.evaluate("Director:instance():getScheduler():scheduleScriptFunc("
+                                    "function() local why = 'scheduled failure' error(why) end, 0, false)")["result"]
             editor.call("continue", {"threadId": 1})
             editor.event("output", lambda b: "error in handler" in b["output"] and b["category"] == "stderr")
+            stop = editor.stopped()
+            self.assertEqual(stop["reason"], "exception")
+            self.assertIn("scheduled failure", stop["text"])
+            frame = editor.top()
+            self.assertEqual(editor.scope(frame["id"], "Locals")["why"]["value"], '"scheduled failure"')
+            editor.evaluate("Director:instance():getScheduler():unscheduleScriptEntry(%s)" % entry, frame["id"])
+            editor.call("continue", {"threadId": 1})
 
             # Pause while the game runs: the next Lua line stops (the scheduled function).
             editor.call("pause", {"threadId": 1})
