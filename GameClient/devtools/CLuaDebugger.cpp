@@ -127,6 +127,18 @@ bool parseHitCondition(const std::string& text, char* op, int* value) {
     return !(*op == '%' && *value == 0);
 }
 
+const int kEvaluationLimit = 50000000;  // instructions, as for the console
+const int kEvaluationHookStep = 10000;
+int s_evaluationStepsLeft = 0;
+
+void evaluationLimitHook(lua_State* L, lua_Debug*) {
+    if (--s_evaluationStepsLeft > 0) return;
+    // Every instruction raises it from now on, so a pcall in the code cannot swallow it.
+    s_evaluationStepsLeft = 0;
+    lua_sethook(L, evaluationLimitHook, LUA_MASKCOUNT, 1);
+    luaL_error(L, "evaluation stopped after %d instructions", kEvaluationLimit);
+}
+
 bool hasFrame(lua_State* L, int level) {
     lua_Debug ar;
     return L && level >= 0 && lua_getstack(L, level, &ar) != 0;
@@ -887,7 +899,7 @@ void CLuaDebugger::onLine(lua_State* L, lua_Debug* ar) {
         if (!lua_checkstack(L, 32)) return;
         int top = lua_gettop(L);
         std::string error;
-        int results = runInFrame(L, 0, breakpoint->condition, &error);
+        int results = runInFrame(L, 0, breakpoint->condition, &error, true);
         bool met = results > 0 && lua_toboolean(L, top + 1);
         lua_settop(L, top);
         if (results < 0) {
@@ -1018,7 +1030,8 @@ CLuaDebugger::Lines* CLuaDebugger::linesFor(const char* source) {
 
 // ---- evaluation and values ----
 
-int CLuaDebugger::runInFrame(lua_State* L, int level, const std::string& code, std::string* error) {
+int CLuaDebugger::runInFrame(lua_State* L, int level, const std::string& code, std::string* error,
+                             bool limited) {
     int top = lua_gettop(L);
     std::string expression = "return " + code;
     if (luaL_loadbuffer(L, expression.data(), expression.size(), "=(debugger)") != 0) {
@@ -1071,14 +1084,46 @@ int CLuaDebugger::runInFrame(lua_State* L, int level, const std::string& code, s
         lua_setfenv(L, function);
     }
     int base = lua_gettop(L);
+    if (!limited) {
+        // The editor's own expressions run in the interpreter's main state, where every bound
+        // call works (handlers can be registered from the console).
+        lua_pushvalue(L, function);
+        if (lua_pcall(L, 0, LUA_MULTRET, 0) != 0) {
+            const char* message = lua_tostring(L, -1);
+            *error = message ? message : "error without a message";
+            lua_settop(L, top);
+            return -1;
+        }
+        return finishInFrame(L, top, base, lua_gettop(L) - base, env, level, locals);
+    }
+    // Conditions and log messages run in a coroutine of their own: hooks are off inside the line
+    // hook but on in a new coroutine, so an instruction limit stops one that never ends.
+    lua_State* thread = lua_newthread(L);
     lua_pushvalue(L, function);
-    if (lua_pcall(L, 0, LUA_MULTRET, 0) != 0) {
-        const char* message = lua_tostring(L, -1);
+    lua_xmove(L, thread, 1);
+    s_evaluationStepsLeft = kEvaluationLimit / kEvaluationHookStep;
+    lua_sethook(thread, evaluationLimitHook, LUA_MASKCOUNT, kEvaluationHookStep);
+    int status = lua_resume(thread, 0);
+    if (status != 0) {
+        const char* message = status == LUA_YIELD ? "the code yielded" : lua_tostring(thread, -1);
         *error = message ? message : "error without a message";
         lua_settop(L, top);
         return -1;
     }
-    int results = lua_gettop(L) - base;
+    int results = lua_gettop(thread);
+    if (!lua_checkstack(L, results + 8)) {
+        *error = "too many results";
+        lua_settop(L, top);
+        return -1;
+    }
+    lua_xmove(thread, L, results);
+    return finishInFrame(L, top, base + 1, results, env, level, locals);
+}
+
+int CLuaDebugger::finishInFrame(lua_State* L, int top, int base, int results, int env, int level,
+                                const std::vector<std::string>& locals) {
+    lua_Debug ar;
+    if (env && !lua_getstack(L, level, &ar)) env = 0;
     if (env) {
         for (size_t i = 0; i < locals.size(); ++i) {
             const std::string& name = locals[i];
@@ -1126,7 +1171,7 @@ std::string CLuaDebugger::interpolate(lua_State* L, int level, const std::string
         std::string expression = message.substr(open + 1, close - open - 1);
         int top = lua_gettop(L);
         std::string error;
-        int results = runInFrame(L, level, expression, &error);
+        int results = runInFrame(L, level, expression, &error, true);
         if (results < 0) {
             out += "{" + error + "}";
         } else if (results > 0 && lua_type(L, top + 1) == LUA_TSTRING) {

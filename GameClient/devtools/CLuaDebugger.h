@@ -108,8 +108,13 @@ private:
     std::string pathOfSource(const char* source) const;
     bool hitConditionMet(Breakpoint* breakpoint);
     // Runs `code` in the frame at `level` (-1: globals); leaves its results on the stack and returns
-    // their count, or -1 with the error in *error (nothing left).
-    int runInFrame(lua_State* L, int level, const std::string& code, std::string* error);
+    // their count, or -1 with the error in *error (nothing left). `limited`: in a coroutine of its
+    // own, stopped after an instruction count.
+    int runInFrame(lua_State* L, int level, const std::string& code, std::string* error,
+                   bool limited = false);
+    // Writes assigned locals back into the frame and leaves only the results above `top`.
+    int finishInFrame(lua_State* L, int top, int base, int results, int env, int level,
+                      const std::vector<std::string>& locals);
     std::string interpolate(lua_State* L, int level, const std::string& message);
     JsonValue describe(lua_State* L, int index, const std::string& name);
     std::string valueText(lua_State* L, int index);

@@ -317,6 +317,16 @@ class Debugger(unittest.TestCase):
             frame = editor.top()
             self.assertEqual(editor.scope(frame["id"], "Locals")["why"]["value"], '"scheduled failure"')
             editor.evaluate("Director:instance():getScheduler():unscheduleScriptEntry(%s)" % entry, frame["id"])
+            # A condition that never ends is stopped by an instruction count and shown, not left to
+            # hang the game.
+            loop = "(function() while true do pcall(function() while true do end end) end end)()"
+            editor.call("setBreakpoints", {"source": {"path": game.debuggee},
+                                           "breakpoints": [{"line": self.lines["sched"], "condition": loop}]})
+            editor.call("continue", {"threadId": 1})
+            stop = editor.stopped()
+            self.assertEqual(stop["reason"], "breakpoint")
+            self.assertIn("evaluation stopped after", stop["text"])
+            editor.call("setBreakpoints", {"source": {"path": game.debuggee}, "breakpoints": []})
             editor.call("continue", {"threadId": 1})
 
             # Pause while the game runs: the next Lua line stops (the scheduled function).
