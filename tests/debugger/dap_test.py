@@ -415,7 +415,8 @@ class Debugger(unittest.TestCase):
             # The client ends with the editor still attached: it is told.
             editor.call("setBreakpoints", {"source": {"path": game.helper}, "breakpoints": []})
             editor.call("continue", {"threadId": 1})
-            game.wait_for_output("fixture: tick 100")
+            # Lua print reaches the editor as the game's standard output.
+            editor.event("output", lambda b: b["category"] == "stdout" and b["output"] == "fixture: tick 100\n")
             game.process.send_signal(signal.SIGTERM)
             editor.event("terminated")
         finally:
