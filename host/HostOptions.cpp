@@ -145,6 +145,21 @@ const Option kOptions[] = {
          o->net = v;
          return true;
      }},
+    {"--debug", nullptr, Takes::Value, "PORT",
+     "Lua debugger: listen on 127.0.0.1:PORT for an editor that\nspeaks the Debug Adapter Protocol (0: any "
+     "free port, logged)",
+     [](HostOptions* o, const std::string& v, std::string* error) {
+         long long port = 0;
+         if (v == "0" || (parseCount(v, &port) && port <= 65535)) {
+             o->debugPort = static_cast<int>(port);
+             return true;
+         }
+         *error = "--debug wants a port from 0 to 65535, got \"" + v + "\"";
+         return false;
+     }},
+    {"--debug-wait", nullptr, Takes::Nothing, nullptr,
+     "with --debug: wait for the editor (until it has set its\nbreakpoints) before the first frame",
+     [](HostOptions* o, const std::string&, std::string*) { return o->debugWait = true; }},
     {"--check-layout", nullptr, Takes::Path, "FILE",
      "check a layout file without running the client: every\nproblem of every screen is printed as "
      "FILE:LINE: "
@@ -301,6 +316,10 @@ bool HostOptions::parse(int argc, char** argv, HostOptions* out, std::string* er
     }
     if (!out->net.empty() && out->proxyPort == 0) {
         *error = "--net needs --proxy";
+        return false;
+    }
+    if (out->debugWait && out->debugPort < 0) {
+        *error = "--debug-wait needs --debug PORT";
         return false;
     }
     if (!out->gallery.empty() && out->outDir.empty()) {

@@ -36,7 +36,9 @@ public:
     int proxyListen = 0;  // --proxy LISTEN=HOST:PORT; proxyPort 0 = no proxy
     std::string proxyHost;
     int proxyPort = 0;
-    std::string net;  // --net: the proxy's conditions as given
+    std::string net;         // --net: the proxy's conditions as given
+    int debugPort = -1;      // --debug PORT: the Lua debugger listens on 127.0.0.1 (0 = any port); -1 = off
+    bool debugWait = false;  // --debug-wait: no script runs before an editor has attached
 
     // Parses argv (argv[0] is skipped). False with a one-line reason in *error on a bad option.
     static bool parse(int argc, char** argv, HostOptions* out, std::string* error);

@@ -36,6 +36,10 @@ bool LibraryTools::find(const std::string& libraryPath) {
     ok = lookUp(library, "gameclient_reload_layout", &m_reloadLayout) && ok;
     ok = lookUp(library, "gameclient_reload_lua", &m_reloadLua) && ok;
     ok = lookUp(library, "gameclient_show_message", &m_showMessage) && ok;
+    ok = lookUp(library, "gameclient_debug_listen", &m_debugListen) && ok;
+    ok = lookUp(library, "gameclient_debug_wait", &m_debugWait) && ok;
+    ok = lookUp(library, "gameclient_debug_poll", &m_debugPoll) && ok;
+    ok = lookUp(library, "gameclient_debug_end", &m_debugEnd) && ok;
     // The handle is kept: the library stays loaded for the life of the process anyway.
     return ok;
 }
@@ -74,4 +78,21 @@ int LibraryTools::reloadLua(const std::string& path) {
 
 void LibraryTools::showMessage(const std::string& text) {
     if (m_showMessage) m_showMessage(text.c_str());
+}
+
+int LibraryTools::debugListen(int port, const std::string& resources, const std::string& writable,
+                              int (*keepHolding)()) {
+    return m_debugListen ? m_debugListen(port, resources.c_str(), writable.c_str(), keepHolding) : 0;
+}
+
+bool LibraryTools::debugWait() {
+    return m_debugWait && m_debugWait() == 1;
+}
+
+void LibraryTools::debugPoll() {
+    if (m_debugPoll) m_debugPoll();
+}
+
+void LibraryTools::debugEnd() {
+    if (m_debugEnd) m_debugEnd();
 }

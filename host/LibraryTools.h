@@ -19,6 +19,13 @@ public:
     // 1 reloaded, 0 no loaded module comes from `path`, -1 failed.
     int reloadLua(const std::string& path);
     void showMessage(const std::string& text);
+    // The Lua debugger. Listen: the port listened on, 0 when it failed; `keepHolding` is asked
+    // while a frame is held (0 lets it go). Wait: true once an editor is configured.
+    int debugListen(int port, const std::string& resources, const std::string& writable,
+                    int (*keepHolding)());
+    bool debugWait();
+    void debugPoll();
+    void debugEnd();
 
 private:
     int (*m_record)(const char*) = nullptr;
@@ -28,4 +35,8 @@ private:
     int (*m_reloadLayout)(char*, int) = nullptr;
     int (*m_reloadLua)(const char*) = nullptr;
     void (*m_showMessage)(const char*) = nullptr;
+    int (*m_debugListen)(int, const char*, const char*, int (*)()) = nullptr;
+    int (*m_debugWait)() = nullptr;
+    void (*m_debugPoll)() = nullptr;
+    void (*m_debugEnd)() = nullptr;
 };

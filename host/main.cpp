@@ -2,6 +2,7 @@
 // built classes, has Java load libgame.so (JNI_OnLoad), sets up the surface (window or
 // headless), calls the renderer initialisation with the frame size, then draws frames through
 // the renderer's natives, feeding scripted or window input in between. See --help.
+#include <SDL.h>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -25,6 +26,7 @@
 #include "HostOptions.h"
 #include "InputScript.h"
 #include "JavaSide.h"
+#include "LibraryTools.h"
 #include "Simulator.h"
 #include "SoftKeyboard.h"
 #include "WindowInput.h"
@@ -55,6 +57,23 @@ std::atomic<bool> s_stopRequested{false};
 
 void requestStop(int) {
     s_stopRequested.store(true);
+}
+
+// While the Lua debugger holds a frame: the window keeps its last frame and only its closing is
+// looked at; taps and keys made meanwhile are dropped, not played once the game goes on.
+bool s_holdWatchesWindow = false;
+bool s_closedWhileHeld = false;
+int keepHoldingFrame() {
+    if (s_stopRequested.load()) return 0;
+    if (s_holdWatchesWindow) {
+        SDL_PumpEvents();
+        if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0) {
+            s_closedWhileHeld = true;
+            return 0;
+        }
+        SDL_FlushEvents(SDL_KEYDOWN, SDL_MULTIGESTURE);
+    }
+    return 1;
 }
 
 // mkdir -p; true when the folder exists afterwards.
@@ -267,6 +286,20 @@ int main(int argc, char** argv) {
         window->textHook = [&simulator](const char* text) { return simulator.onText(text); };
     }
     SoftKeyboard keyboard(&java, !options.headless, options.library);
+    LibraryTools debugger;
+    const bool debugging = options.debugPort >= 0;
+    if (debugging) {
+        s_holdWatchesWindow = !options.headless;
+        if (!debugger.find(options.library) ||
+            debugger.debugListen(options.debugPort, options.resources, options.writable, &keepHoldingFrame) ==
+                0) {
+            hostLog('E', "the Lua debugger cannot start (see above); the client runs without it");
+            status = 1;
+        } else if (options.debugWait && !debugger.debugWait()) {
+            hostLog('I', "stopped while waiting for an editor");
+            s_stopRequested.store(true);
+        }
+    }
 
     size_t nextEvent = 0;
     auto start = std::chrono::steady_clock::now();
@@ -276,12 +309,13 @@ int main(int argc, char** argv) {
             hostLog('I', "stopped by a signal after %lld frames", frame);
             break;
         }
-        if (window && !window->poll()) {
+        if (s_closedWhileHeld || (window && !window->poll())) {
             hostLog('I', "window closed after %lld frames", frame);
             break;
         }
         if (simulator.wantsRestart()) break;
         ++frame;
+        if (debugging) debugger.debugPoll();
         simulator.beforeFrame(frame);
         runEvents(java, simulator, script, &nextEvent, frame, false);
         if (!java.render()) {
@@ -333,6 +367,7 @@ int main(int argc, char** argv) {
             status = 1;
         }
     }
+    if (debugging) debugger.debugEnd();
     std::fflush(stdout);
     if (simulator.wantsRestart()) restartWithDevice(argc, argv, simulator.restartDevice());
     return status;

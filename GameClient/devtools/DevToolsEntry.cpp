@@ -1,6 +1,6 @@
 // Entry points of the library for the desktop host's developer tools: packet recording and replay,
-// the Lua console, hot reload, the message line, and the tools that run without a JVM (layout
-// check, animation preview, screen gallery). Plain C symbols, looked up with dlsym; the host calls
+// the Lua console, the Lua debugger, hot reload, the message line, and the tools that run without a JVM
+// (layout check, animation preview, screen gallery). Plain C symbols, looked up with dlsym; the host calls
 // them on its main thread between frames, where the renderer's natives run too. Only desktop builds
 // have them: the phone library is built without this folder.
 #include <algorithm>
@@ -11,6 +11,7 @@
 #include "GameClient/devtools/AnimPreviewer.h"
 #include "GameClient/devtools/CDevOverlay.h"
 #include "GameClient/devtools/CLuaConsole.h"
+#include "GameClient/devtools/CLuaDebugger.h"
 #include "GameClient/devtools/CPacketRecorder.h"
 #include "GameClient/devtools/CPacketReplayer.h"
 #include "GameClient/devtools/CScreenReloader.h"
@@ -148,4 +149,33 @@ GAMECLIENT_TOOL int gameclient_gallery(const char* layout, const char* resources
     std::printf("%s\n", ScreenGallery::summary(result, options.outDir).c_str());
     std::fflush(stdout);
     return result.ok() ? 0 : 1;
+}
+
+// --debug: listens for an editor on 127.0.0.1:port (0: any free port). `keepHolding` is asked while
+// the debugger holds a frame (0 ends the session). The port listened on, 0 when it failed (logged).
+GAMECLIENT_TOOL int gameclient_debug_listen(int port, const char* resources, const char* writable,
+                                            int (*keepHolding)()) {
+    std::string error;
+    CLuaDebugger& debugger = CLuaDebugger::Instance();
+    if (!debugger.Listen(port, resources ? resources : "", writable ? writable : "", &error)) {
+        std::fprintf(stderr, "E/debugger: cannot listen: %s\n", error.c_str());
+        return 0;
+    }
+    debugger.SetHoldCallback(keepHolding);
+    return debugger.Port();
+}
+
+// --debug-wait: serves editors until one is configured; 1 then, 0 when keepHolding ended the wait.
+GAMECLIENT_TOOL int gameclient_debug_wait() {
+    return CLuaDebugger::Instance().WaitForEditor() ? 1 : 0;
+}
+
+// Once per frame, before it is drawn.
+GAMECLIENT_TOOL void gameclient_debug_poll() {
+    CLuaDebugger::Instance().Poll();
+}
+
+// The client ends: the editor is told and let go.
+GAMECLIENT_TOOL void gameclient_debug_end() {
+    CLuaDebugger::Instance().Shutdown();
 }

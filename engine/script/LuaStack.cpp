@@ -107,6 +107,8 @@ void onPlainObjectForgotten(const void* object, const char* type) {
     for (LuaStack* stack : liveStacks()) forgetObject(stack->getLuaState(), object, type);
 }
 
+LuaStack::ErrorObserver s_errorObserver = nullptr;
+
 // Message handler of protected calls: appends the traceback to the error message.
 int tracebackHandler(lua_State* L) {
     if (!lua_isstring(L, 1)) {
@@ -117,6 +119,7 @@ int tracebackHandler(lua_State* L) {
         }
         lua_replace(L, 1);
     }
+    if (s_errorObserver) s_errorObserver(L);
     lua_getfield(L, LUA_GLOBALSINDEX, "debug");
     if (!lua_istable(L, -1)) {
         lua_pop(L, 1);
@@ -422,6 +425,10 @@ void LuaStack::addPackagePath(const std::string& path) {
         lua_setfield(m_state, -2, "path");
     }
     lua_pop(m_state, 1);
+}
+
+void LuaStack::setErrorObserver(ErrorObserver observer) {
+    s_errorObserver = observer;
 }
 
 void LuaStack::clean() {

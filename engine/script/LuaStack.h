@@ -83,6 +83,11 @@ public:
     // Turns the value at `index` into a handler result, as executeFunction does.
     static int toHandlerResult(lua_State* L, int index);
 
+    // Called by the protected calls' message handler while the failing function is still on the
+    // stack, before the error is logged; the message is at stack index 1. Null: none.
+    using ErrorObserver = void (*)(lua_State* L);
+    static void setErrorObserver(ErrorObserver observer);
+
 private:
     // Calls the chunk or function below numArgs arguments with a traceback handler, leaving
     // `numResults` results on success. Returns the Lua status; on error the stack is as before
