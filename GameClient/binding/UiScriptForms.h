@@ -9,10 +9,10 @@ class CWndSysHelper;
 class CXmlParser;
 class TiXmlElement;
 class TiXmlNode;
-class XMainWnd;
 class XEdit;
 class XLabel;
 class XLabelEx;
+class XMainWnd;
 class XWindow;
 namespace engine {
 class Sprite;
