@@ -1,8 +1,8 @@
 // The text arguments of the bound calls whose native functions give a null text a meaning (a null
 // font measures nothing, a null name gives no sprite, a null key is the HTTP request's own failed
-// precondition): such an argument is declared as a lua_Object in the .pkg file and read here, so
-// that nil reaches the native function as null. Every other text argument keeps the binding's
-// check, for which nil is an argument error. Used only by the script forms.
+// precondition, a null caption or font name is ignored): such an argument is declared as a lua_Object in the
+// .pkg file and read here, so that nil reaches the native function as null. Every other text argument keeps
+// the binding's check, for which nil is an argument error. Used only by the script forms.
 #pragma once
 
 #include <cstddef>

@@ -6,6 +6,9 @@
 #include "GameClient/binding/ScriptTextArgument.h"
 #include "GameClient/ui/CWndSysHelper.h"
 #include "GameClient/ui/CXmlParser.h"
+#include "GameClient/ui/XEdit.h"
+#include "GameClient/ui/XLabel.h"
+#include "GameClient/ui/XLabelEx.h"
 #include "GameClient/ui/XMainWnd.h"
 #include "GameClient/ui/XWindow.h"
 #include "engine/scene/Node.h"
@@ -97,6 +100,30 @@ TiXmlElement* GetNodeByProp(CXmlParser* self, lua_State* L, lua_Object attr, lua
     const char* a = client_binding::nullableText(L, attr, "GetNodeByProp", &ok);
     const char* v = ok ? client_binding::nullableText(L, value, "GetNodeByProp", &ok) : nullptr;
     return ok ? self->GetNodeByProp(a, v) : nullptr;
+}
+
+void SetWindowText(XWindow* self, lua_State* L, lua_Object text) {
+    bool ok = true;
+    const char* t = client_binding::nullableText(L, text, "SetWindowText", &ok);
+    if (ok) self->SetWindowText(t);
+}
+
+void SetFontName(XLabel* self, lua_State* L, lua_Object name) {
+    bool ok = true;
+    const char* n = client_binding::nullableText(L, name, "SetFontName", &ok);
+    if (ok) self->SetFontName(n);
+}
+
+void SetFontName(XEdit* self, lua_State* L, lua_Object name) {
+    bool ok = true;
+    const char* n = client_binding::nullableText(L, name, "SetFontName", &ok);
+    if (ok) self->SetFontName(n);
+}
+
+void setFontName(XLabelEx* self, lua_State* L, lua_Object name) {
+    bool ok = true;
+    const char* n = client_binding::nullableText(L, name, "setFontName", &ok);
+    if (ok) self->setFontName(n);
 }
 
 }  // namespace ui_binding

@@ -9,6 +9,9 @@ class CWndSysHelper;
 class CXmlParser;
 class TiXmlElement;
 class TiXmlNode;
+class XEdit;
+class XLabel;
+class XLabelEx;
 class XMainWnd;
 class XWindow;
 namespace engine {
@@ -40,5 +43,12 @@ void deleteNode(TiXmlNode* self, lua_State* L);
 // or value finds nothing.
 engine::Sprite* GetSprite(CWndSysHelper* self, lua_State* L, lua_Object name);
 TiXmlElement* GetNodeByProp(CXmlParser* self, lua_State* L, lua_Object attr, lua_Object value);
+// A nil (or absent) caption or font name leaves the window as it was: every window's
+// SetWindowText, whatever the class that overrides it, and the font names of the label, the
+// rich-text label and the edit box ignore a null text.
+void SetWindowText(XWindow* self, lua_State* L, lua_Object text);
+void SetFontName(XLabel* self, lua_State* L, lua_Object name);
+void SetFontName(XEdit* self, lua_State* L, lua_Object name);
+void setFontName(XLabelEx* self, lua_State* L, lua_Object name);
 
 }  // namespace ui_binding

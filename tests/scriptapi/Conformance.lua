@@ -235,6 +235,11 @@ function M.nilTexts(api)
     fresh = function()
         return HTTPRequest:createWithUrlLua(function() end, "http://127.0.0.1:9/", kHTTPRequestMethodGET)
     end
+    kept = function(object, set, get, text, absent)
+        object[set](object, text)
+        if absent then object[set](object) else object[set](object, nil) end
+        return object[get](object)
+    end
     for _, row in ipairs(api.nilTexts) do
         local chunk, err = loadstring("return " .. row.code, row.code)
         if not chunk then
@@ -260,7 +265,7 @@ function M.nilTexts(api)
             end
         end
     end
-    fresh = nil
+    fresh, kept = nil, nil
 end
 
 return M

@@ -265,6 +265,19 @@ A.nilTexts = {
     { code = "fresh():addPOSTValue(nil, 'v')", raises = "HTTPRequest::addPOSTValue() - invalid key" },
     { code = "fresh():addPOSTValue('k', nil)", returns = "nothing" },
     { code = "fresh():setPOSTData(nil)", raises = "HTTPRequest::setPOSTData() - invalid post data" },
+    -- A nil or absent caption or font name is ignored: kept(object, setter, getter, text, absent)
+    -- sets the real text, then nil (or nothing), and reads back.
+    { code = "kept(XWindow(), 'SetWindowText', 'GetWindowText', 'caption')", returns = "caption" },
+    { code = "kept(XWindow(), 'SetWindowText', 'GetWindowText', 'caption', true)", returns = "caption" },
+    { code = "kept(XMainWnd:create(), 'SetWindowText', 'GetWindowText', 'screen')", returns = "screen" },
+    { code = "kept(XLabel(), 'SetWindowText', 'GetWindowText', 'label')", returns = "label" },
+    { code = "kept(XProgressbar(), 'SetWindowText', 'GetWindowText', '50%')", returns = "50%" },
+    { code = "kept(XEdit(), 'SetWindowText', 'GetWindowText', 'name')", returns = "name" },
+    { code = "kept(XEdit(), 'SetWindowText', 'GetWindowText', 12)", returns = "12" },
+    { code = "XRadios():SetWindowText(nil)", returns = "nothing" },
+    { code = "kept(XLabel(), 'SetFontName', 'GetFontName', 'Arial')", returns = "Arial" },
+    { code = "kept(XLabelEx(), 'setFontName', 'getFontName', 'Arial')", returns = "Arial" },
+    { code = "kept(XEdit(), 'SetFontName', 'GetFontName', 'Arial', true)", returns = "Arial" },
     -- The same calls with real texts still work.
     { code = "tolua.type(keep.parser:GetNodeByProp('id', '806'))", returns = "TiXmlElement" },
     { code = "g_GlobalClient:GetFontSize('abc', 'Arial', 0)", size = { 0, 0 } },
@@ -273,11 +286,21 @@ A.nilTexts = {
     { code = "g_GlobalClient:GetFontSize('abc', true, 20)", raises = "error in function 'GetFontSize'." },
     { code = "fresh():addPOSTValue('k', {})", raises = "error in function 'addPOSTValue'." },
     { code = "keep.parser:GetNodeByProp('id', print)", raises = "error in function 'GetNodeByProp'." },
+    { code = "XWindow():SetWindowText({})", raises = "error in function 'SetWindowText'." },
+    { code = "XLabel():SetWindowText(true)", raises = "error in function 'SetWindowText'." },
+    { code = "XRadios():SetWindowText(print)", raises = "error in function 'SetWindowText'." },
+    { code = "XLabel():SetFontName({})", raises = "error in function 'SetFontName'." },
+    { code = "XLabelEx():setFontName(false)", raises = "error in function 'setFontName'." },
+    { code = "XEdit():SetFontName({})", raises = "error in function 'SetFontName'." },
     -- Where no meaning is stated, nil stays the argument error.
     { code = "g_GlobalClient:FloatMsg(1, nil, 0)", raises = "error in function 'FloatMsg'." },
     { code = "fresh():saveResponseData(nil)", raises = "error in function 'saveResponseData'." },
     { code = "keep.parser:GetNodeTextByName(nil)", raises = "error in function 'GetNodeTextByName'." },
-    { code = "XWindow():SetWindowText(nil)", raises = "error in function 'SetWindowText'." },
+    { code = "XButton():setFontName(nil)", raises = "error in function 'setFontName'." },
+    { code = "XProgressbar():SetFontName(nil)", raises = "error in function 'SetFontName'." },
+    { code = "XStaticBitmap():setImage(nil)", raises = "error in function 'setImage'." },
+    { code = "XRadios():SetText(nil, 0)", raises = "error in function 'SetText'." },
+    { code = "CAnimateParser:create():setAnimation(nil)", raises = "error in function 'setAnimation'." },
 }
 
 -- Type names the binding knows without class tables of their own (stcContent may have an empty one).

@@ -332,7 +332,6 @@ TEST_F(WindowScriptTest, NilTextsAndNullTouchesFromScripts) {
         "TiXmlElement(nil)",
         "TiXmlElement('e'):SetAttribute(nil, 'v')",
         "TiXmlElement('e'):Attribute(nil)",
-        "screen:SetWindowText(nil)",
         "screen:SetPlistName(nil)",
     };
     for (const char* call : calls) {
