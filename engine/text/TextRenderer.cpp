@@ -11,6 +11,7 @@
 #include "engine/base/Log.h"
 #include "engine/resources/Texture2D.h"
 #include "engine/text/FontCache.h"
+#include "engine/text/GlyphCache.h"
 #include "engine/text/Utf8.h"
 
 namespace engine {
@@ -52,6 +53,7 @@ struct Run {
     TTF_Font* font;
     std::string utf8;
     int width;
+    std::vector<uint32_t> cps;
 };
 
 struct Line {
@@ -90,7 +92,7 @@ public:
             TTF_Font* f = fontFor(cps[i]);
             size_t j = i + 1;
             while (j < e && fontFor(cps[j]) == f) ++j;
-            Run r{f, encodeUtf8(cps, i, j), 0};
+            Run r{f, encodeUtf8(cps, i, j), 0, std::vector<uint32_t>(cps.begin() + i, cps.begin() + j)};
             int w = 0, h = 0;
             if (TTF_SizeUTF8(f, r.utf8.c_str(), &w, &h) == 0) r.width = w;
             out.push_back(std::move(r));
@@ -177,6 +179,45 @@ bool layoutText(const std::string& text, const TextStyle& style, Layout* layout)
     return true;
 }
 
+// A glyph of a run put together from the cache: its coverage's left column in the run's picture.
+struct RunGlyph {
+    const CachedGlyph* glyph;
+    int left;
+};
+
+// The run's glyphs from the cache, placed as SDL_ttf places them when nothing moves a glyph off
+// the sum of the advances before it. Shaping that does (kerning pairs) shows as a width that is not
+// that sum; false then, and the run is rendered whole by SDL_ttf.
+bool cachedRun(const Run& run, std::vector<RunGlyph>* out) {
+    GlyphCache& cache = GlyphCache::instance();
+    out->clear();
+    int pen = 0, minX = 0, maxX = 0;
+    for (uint32_t cp : run.cps) {
+        const CachedGlyph* g = cache.glyph(run.font, cp);
+        if (!g) return false;
+        out->push_back({g, pen - g->originX});
+        minX = std::min(minX, pen + g->minX);
+        maxX = std::max(maxX, std::max(pen + g->maxX, pen + g->advance));
+        pen += g->advance;
+    }
+    if (maxX - minX != run.width) return false;
+    for (RunGlyph& g : *out) g.left -= minX;
+    return true;
+}
+
+// Adds the coverage of `g` with its top-left corner at (x, y) to the alpha of `target` (RGBA32,
+// white), cut at its edges. Overlapping edges of neighbours keep the larger bits, as SDL_ttf does.
+void addCoverage(const CachedGlyph& g, SDL_Surface* target, int x, int y) {
+    const int x0 = std::max(0, x), y0 = std::max(0, y);
+    const int x1 = std::min(target->w, x + g.width), y1 = std::min(target->h, y + g.height);
+    for (int row = y0; row < y1; ++row) {
+        const uint8_t* from = g.coverage.data() + static_cast<size_t>(row - y) * g.width + (x0 - x);
+        uint8_t* to = static_cast<uint8_t*>(target->pixels) + static_cast<size_t>(row) * target->pitch +
+                      static_cast<size_t>(x0) * 4 + 3;
+        for (int i = 0; i < x1 - x0; ++i) to[i * 4] |= from[i];
+    }
+}
+
 TextMetrics metricsOf(const Layout& layout, const TextStyle& style) {
     TextMetrics m;
     m.lineCount = static_cast<int>(layout.lines.size());
@@ -220,12 +261,19 @@ SDL_Surface* TextRenderer::render(const std::string& text, const TextStyle& styl
     if (style.vAlignment == TextVAlignment::Center) y0 = (h - textHeight) / 2;
     if (style.vAlignment == TextVAlignment::Bottom) y0 = h - textHeight;
     const SDL_Color white{255, 255, 255, 255};
-    // The glyphs of every run and where they go.
+    // The glyphs of every run and where they go: SDL_ttf's picture of a run, or glyphs of the cache.
     struct Placed {
         SDL_Surface* glyphs;
         int x, y;
     };
+    struct PlacedGlyph {
+        const CachedGlyph* glyph;
+        int x, y;
+    };
     std::vector<Placed> placed;
+    std::vector<PlacedGlyph> placedGlyphs;
+    std::vector<RunGlyph> runGlyphs;
+    GlyphCache::instance().trim();
     for (size_t k = 0; k < layout.lines.size(); ++k) {
         const Line& line = layout.lines[k];
         float x = 0;
@@ -235,8 +283,12 @@ SDL_Surface* TextRenderer::render(const std::string& text, const TextStyle& styl
         int runX = static_cast<int>(std::floor(x));
         for (const Run& run : line.runs) {
             if (run.utf8.empty()) continue;
-            if (SDL_Surface* glyphs = TTF_RenderUTF8_Blended(run.font, run.utf8.c_str(), white))
-                placed.push_back({glyphs, runX, y + layout.ascent - TTF_FontAscent(run.font)});
+            const int runY = y + layout.ascent - TTF_FontAscent(run.font);
+            if (cachedRun(run, &runGlyphs)) {
+                for (const RunGlyph& g : runGlyphs) placedGlyphs.push_back({g.glyph, runX + g.left, runY});
+            } else if (SDL_Surface* glyphs = TTF_RenderUTF8_Blended(run.font, run.utf8.c_str(), white)) {
+                placed.push_back({glyphs, runX, runY});
+            }
             runX += run.width;
         }
     }
@@ -246,10 +298,11 @@ SDL_Surface* TextRenderer::render(const std::string& text, const TextStyle& styl
     } else {
         // Transparent white where no glyphs land: edges of glyphs stay white when the texture is
         // filtered. A one-run label's glyphs cover it all (their own background is transparent white).
-        const bool covered = placed.size() == 1 && placed[0].x == 0 && placed[0].y == 0 &&
-                             placed[0].glyphs->w == w && placed[0].glyphs->h == h;
+        const bool covered = placed.size() == 1 && placedGlyphs.empty() && placed[0].x == 0 &&
+                             placed[0].y == 0 && placed[0].glyphs->w == w && placed[0].glyphs->h == h;
         if (!covered) SDL_FillRect(target, nullptr, SDL_MapRGBA(target->format, 255, 255, 255, 0));
         for (const Placed& p : placed) copyGlyphs(p.glyphs, target, p.x, p.y);
+        for (const PlacedGlyph& p : placedGlyphs) addCoverage(*p.glyph, target, p.x, p.y);
     }
     for (const Placed& p : placed) SDL_FreeSurface(p.glyphs);
     return target;
