@@ -205,18 +205,68 @@ bool cachedRun(const Run& run, std::vector<RunGlyph>* out) {
     return true;
 }
 
-// Adds the coverage of `g` with its top-left corner at (x, y) to the alpha of `target` (RGBA32,
-// white), cut at its edges. Overlapping edges of neighbours keep the larger bits, as SDL_ttf does.
-void addCoverage(const CachedGlyph& g, SDL_Surface* target, int x, int y) {
-    const int x0 = std::max(0, x), y0 = std::max(0, y);
-    const int x1 = std::min(target->w, x + g.width), y1 = std::min(target->h, y + g.height);
-    for (int row = y0; row < y1; ++row) {
-        const uint8_t* from = g.coverage.data() + static_cast<size_t>(row - y) * g.width + (x0 - x);
-        uint8_t* to = static_cast<uint8_t*>(target->pixels) + static_cast<size_t>(row) * target->pitch +
-                      static_cast<size_t>(x0) * 4 + 3;
-        for (int i = 0; i < x1 - x0; ++i) to[i * 4] |= from[i];
+// Coverage of a text block, one byte a pixel: cheaper to put glyphs together in than the RGBA
+// picture, which is written once at the end.
+struct CoveragePlane {
+    int w, h;
+    std::vector<uint8_t>& bytes;
+    // The bytes are kept from one text to the next (main thread only): a new block of memory for
+    // every label costs more than putting its glyphs together.
+    CoveragePlane(int width, int height) : w(width), h(height), bytes(sharedBytes()) {
+        bytes.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
     }
-}
+    ~CoveragePlane() {
+        if (bytes.capacity() > kKeptBytes) std::vector<uint8_t>().swap(bytes);
+    }
+    static constexpr size_t kKeptBytes = 1u << 20;
+    static std::vector<uint8_t>& sharedBytes() {
+        static std::vector<uint8_t>* kept = new std::vector<uint8_t>();
+        return *kept;
+    }
+
+    // Adds the glyph's coverage with its top-left corner at (x, y), cut at the edges. Overlapping
+    // edges of neighbours keep the bits of both, as SDL_ttf does within a run.
+    void add(const CachedGlyph& g, int x, int y) {
+        const int x0 = std::max(0, x), y0 = std::max(0, y);
+        const int x1 = std::min(w, x + g.width), y1 = std::min(h, y + g.height);
+        const int n = x1 - x0;
+        for (int row = y0; row < y1; ++row) {
+            const uint8_t* __restrict from =
+                g.coverage.data() + static_cast<size_t>(row - y) * g.width + (x0 - x);
+            uint8_t* __restrict to = bytes.data() + static_cast<size_t>(row) * w + x0;
+            for (int i = 0; i < n; ++i) to[i] |= from[i];
+        }
+    }
+    // Replaces the coverage under SDL_ttf's ARGB8888 picture of a run by the picture's alpha.
+    void put(SDL_Surface* glyphs, int x, int y) {
+        const int x0 = std::max(0, x), y0 = std::max(0, y);
+        const int x1 = std::min(w, x + glyphs->w), y1 = std::min(h, y + glyphs->h);
+        for (int row = y0; row < y1; ++row) {
+            const uint32_t* from =
+                reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(glyphs->pixels) +
+                                                  static_cast<size_t>(row - y) * glyphs->pitch) +
+                (x0 - x);
+            uint8_t* to = bytes.data() + static_cast<size_t>(row) * w + x0;
+            for (int i = 0; i < x1 - x0; ++i) to[i] = static_cast<uint8_t>(from[i] >> 24);
+        }
+    }
+    // White with the coverage as alpha, into `target` (RGBA32, w x h).
+    void writeTo(SDL_Surface* target) const {
+        for (int row = 0; row < h; ++row) {
+            const uint8_t* __restrict from = bytes.data() + static_cast<size_t>(row) * w;
+            uint32_t* __restrict to = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target->pixels) +
+                                                                  static_cast<size_t>(row) * target->pitch);
+            // RGBA32 as a 32-bit value: alpha is the top byte on little-endian machines.
+            for (int i = 0; i < w; ++i) {
+#if SDL_BYTEORDER == SDL_LIL_ENDIAN
+                to[i] = 0x00FFFFFFu | (static_cast<uint32_t>(from[i]) << 24);
+#else
+                to[i] = 0xFFFFFF00u | from[i];
+#endif
+            }
+        }
+    }
+};
 
 TextMetrics metricsOf(const Layout& layout, const TextStyle& style) {
     TextMetrics m;
@@ -300,9 +350,18 @@ SDL_Surface* TextRenderer::render(const std::string& text, const TextStyle& styl
         // filtered. A one-run label's glyphs cover it all (their own background is transparent white).
         const bool covered = placed.size() == 1 && placedGlyphs.empty() && placed[0].x == 0 &&
                              placed[0].y == 0 && placed[0].glyphs->w == w && placed[0].glyphs->h == h;
-        if (!covered) SDL_FillRect(target, nullptr, SDL_MapRGBA(target->format, 255, 255, 255, 0));
-        for (const Placed& p : placed) copyGlyphs(p.glyphs, target, p.x, p.y);
-        for (const PlacedGlyph& p : placedGlyphs) addCoverage(*p.glyph, target, p.x, p.y);
+        const bool allArgb = std::all_of(placed.begin(), placed.end(), [](const Placed& p) {
+            return p.glyphs->format->format == SDL_PIXELFORMAT_ARGB8888;
+        });
+        if (!placedGlyphs.empty() && allArgb) {
+            CoveragePlane plane(w, h);
+            for (const Placed& p : placed) plane.put(p.glyphs, p.x, p.y);
+            for (const PlacedGlyph& p : placedGlyphs) plane.add(*p.glyph, p.x, p.y);
+            plane.writeTo(target);
+        } else {
+            if (!covered) SDL_FillRect(target, nullptr, SDL_MapRGBA(target->format, 255, 255, 255, 0));
+            for (const Placed& p : placed) copyGlyphs(p.glyphs, target, p.x, p.y);
+        }
     }
     for (const Placed& p : placed) SDL_FreeSurface(p.glyphs);
     return target;
