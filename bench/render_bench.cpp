@@ -216,15 +216,27 @@ void BM_BareBlitLabels(benchmark::State& state) {
 }
 BENCHMARK(BM_BareBlitLabels)->Arg(200)->Unit(benchmark::kMillisecond);
 
-void BM_CreateChineseLabel(benchmark::State& state) {
-    engine::LabelTTF::create(kChinese20, "Marker Felt", kLabelSize);  // opens and caches the font
+// Creating a label of 20 Chinese characters from glyphs already rendered: the shared pictures are
+// off, so every label puts its own picture together. The Shared line is the same with them on
+// (the label then takes the picture another label of the same text made).
+void createChineseLabel(benchmark::State& state, size_t sharedBudget) {
+    engine::LabelTTF::setSharedPictureBudget(sharedBudget);
+    engine::LabelTTF::create(kChinese20, "Marker Felt", kLabelSize);  // opens the font, renders the glyphs
     for (auto _ : state) {
         engine::LabelTTF* label = engine::LabelTTF::create(kChinese20, "Marker Felt", kLabelSize);
         benchmark::DoNotOptimize(label);
         engine::AutoreleasePool::instance().drain();
     }
+    engine::LabelTTF::setSharedPictureBudget(engine::LabelTTF::kDefaultSharedPictureBudget);
+}
+void BM_CreateChineseLabel(benchmark::State& state) {
+    createChineseLabel(state, 0);
 }
 BENCHMARK(BM_CreateChineseLabel)->Unit(benchmark::kMicrosecond);
+void BM_CreateChineseLabelShared(benchmark::State& state) {
+    createChineseLabel(state, engine::LabelTTF::kDefaultSharedPictureBudget);
+}
+BENCHMARK(BM_CreateChineseLabelShared)->Unit(benchmark::kMicrosecond);
 
 // Its limit: SDL_ttf measuring and rendering the same text in the same font by itself.
 void BM_TtfRenderChinese(benchmark::State& state) {

@@ -3,6 +3,7 @@
 
 #include <SDL_ttf.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -140,6 +141,12 @@ const std::vector<uint8_t>* FontCache::fileBytes(const std::string& fullPath) {
     return (m_fileBytes[fullPath] = std::move(bytes)).get();
 }
 
+void FontCache::addPurgeListener(void (*listener)()) {
+    if (listener &&
+        std::find(m_purgeListeners.begin(), m_purgeListeners.end(), listener) == m_purgeListeners.end())
+        m_purgeListeners.push_back(listener);
+}
+
 size_t FontCache::fileBytesHeld() const {
     size_t total = 0;
     for (const auto& entry : m_fileBytes) total += entry.second->size();
@@ -184,6 +191,7 @@ void FontCache::purge() {
     for (auto& entry : m_fonts) TTF_CloseFont(entry.second);
     m_fonts.clear();
     m_fileBytes.clear();  // after the fonts reading them are closed
+    for (void (*listener)() : m_purgeListeners) listener();
     m_resolved.clear();
     m_failedFiles.clear();
     m_fallbackFile.clear();

@@ -50,6 +50,10 @@ public:
     // Bytes of font files held in memory (tests and benchmarks).
     size_t fileBytesHeld() const;
 
+    // Called at every purge, after the fonts are closed (caches of what the fonts drew). Once per
+    // function.
+    void addPurgeListener(void (*listener)());
+
     // The size the cache actually uses for `size` (quarter points, clamped).
     static float effectiveSize(float size);
 
@@ -69,6 +73,7 @@ private:
     // The bytes every open font of a file reads; dropped only after those fonts are closed.
     std::map<std::string, std::unique_ptr<std::vector<uint8_t>>> m_fileBytes;
     std::set<std::string> m_failedFiles;
+    std::vector<void (*)()> m_purgeListeners;
     std::string m_fallbackFile;  // the fallback that opened; empty until one did
     bool m_fallbackMissingLogged = false;
     bool m_ttfReady = false;

@@ -298,3 +298,37 @@ TEST(TextRendererTest, GlyphsAreRenderedOnceAndPurgedWithTheFonts) {
 }
 
 }  // namespace
+
+namespace {
+
+// Labels showing the same thing share one picture; anything that changes the picture (text, size,
+// box, alignment) gives another, a font cache purge drops the shared ones, and a budget of 0 gives
+// every label its own.
+TEST_F(LabelTTFTest, LabelsOfTheSameTextShareOnePicture) {
+    LabelTTF* a = LabelTTF::create(kChinese, kWqy, 20);
+    LabelTTF* b = LabelTTF::create(kChinese, kWqy, 20);
+    ASSERT_NE(a->getTexture(), nullptr);
+    EXPECT_EQ(a->getTexture(), b->getTexture());
+    EXPECT_EQ(a->getContentSize(), b->getContentSize());
+    EXPECT_EQ(a->getLineCount(), b->getLineCount());
+    EXPECT_NE(LabelTTF::create(kChinese, kWqy, 21)->getTexture(), a->getTexture());
+    EXPECT_NE(LabelTTF::create(kChinese, kWqy, 20, Size(200, 0), engine::TextHAlignment::Right)->getTexture(),
+              a->getTexture());
+    b->setString("Velmora");
+    EXPECT_NE(b->getTexture(), a->getTexture());
+    EXPECT_GT(inkedPixels(b), 50);
+    b->setString(kChinese);
+    EXPECT_EQ(b->getTexture(), a->getTexture());
+
+    engine::Texture2D* before = a->getTexture();
+    FontCache::instance().purge();
+    EXPECT_EQ(a->getTexture(), before);  // a label keeps what it shows
+    EXPECT_NE(LabelTTF::create(kChinese, kWqy, 20)->getTexture(), before);
+
+    LabelTTF::setSharedPictureBudget(0);
+    EXPECT_NE(LabelTTF::create(kChinese, kWqy, 20)->getTexture(),
+              LabelTTF::create(kChinese, kWqy, 20)->getTexture());
+    LabelTTF::setSharedPictureBudget(LabelTTF::kDefaultSharedPictureBudget);
+}
+
+}  // namespace
