@@ -1,15 +1,16 @@
-// Cost of the generated script binding next to hand-written Lua C functions doing the same work,
-// in the same interpreter state and through the same method lookup:
-//  * a bound member function taking and returning an integer (CDataArchive:SeekTo) against a
-//    lua_CFunction that reads the object and the integer and pushes the result;
-//  * pushing a typed engine object (Node:getParent, tracked for safe lifetime) against a
-//    lua_CFunction that pushes the same pointer with tolua++'s plain push;
-//  * a call taking a string and returning one (TiXmlElement:Attribute) against a lua_CFunction
-//    reading the element and the name and pushing the attribute's value.
-// The checked peers make the same argument checks as the binding (types, no extra argument, a live
-// self, text that is not nil, saturated numbers: the support header's macros apply to them too);
-// the unchecked peers stay as a second line so that the checks' own cost shows.
-// Each iteration runs one Lua loop of kCallsPerLoop calls; items/s is calls per second.
+// Cost of the generated script binding next to a plain Lua C API binding of the same functions
+// with the same checks (the limit), in the same interpreter state:
+//  * a bound member function taking and returning an integer (CDataArchive:SeekTo);
+//  * pushing a typed engine object (Node:getParent);
+//  * a call taking a string and returning one (TiXmlElement:Attribute).
+// The plain peers are what a hand-written binding does: full userdata holding the pointer, one
+// metatable per class whose __index is its method table (no tolua++ at all), the self checked
+// against that metatable, the arguments checked (type, no extra argument, a live self, text that
+// is not nil, numbers saturated), and objects pushed once per pointer through a weak table, as
+// tolua++ keeps one script value per object. Two more lines per figure call hand-written
+// functions through tolua++'s own method lookup, with and without the checks, to show where the
+// binding's time goes. Each iteration runs one Lua loop of kCallsPerLoop calls; items/s is calls
+// per second.
 #include <benchmark/benchmark.h>
 
 #include <lua.hpp>
@@ -86,7 +87,78 @@ int attributeByHand(lua_State* L) {
     return 1;
 }
 
-// One interpreter with the engine's and the client's bindings and both kinds of function.
+// --- the plain Lua C API peers ---------------------------------------------------------------
+
+const char* const kPlainArchive = "PlainArchive";
+const char* const kPlainNode = "PlainNode";
+const char* const kPlainElement = "PlainElement";
+const char* const kPlainValues = "PlainValues";  // registry: pointer -> its script value (weak)
+
+void* plainSelf(lua_State* L, const char* type) {
+    void* box = luaL_checkudata(L, 1, type);
+    void* object = *static_cast<void**>(box);
+    if (!object) luaL_error(L, "invalid 'self'");
+    return object;
+}
+
+void plainPush(lua_State* L, void* object, const char* type) {
+    if (!object) {
+        lua_pushnil(L);
+        return;
+    }
+    lua_getfield(L, LUA_REGISTRYINDEX, kPlainValues);
+    lua_pushlightuserdata(L, object);
+    lua_rawget(L, -2);
+    if (lua_isnil(L, -1)) {
+        lua_pop(L, 1);
+        *static_cast<void**>(lua_newuserdata(L, sizeof(void*))) = object;
+        luaL_getmetatable(L, type);
+        lua_setmetatable(L, -2);
+        lua_pushlightuserdata(L, object);
+        lua_pushvalue(L, -2);
+        lua_rawset(L, -4);
+    }
+    lua_remove(L, -2);
+}
+
+int plainSeekTo(lua_State* L) {
+    auto* archive = static_cast<CDataArchive*>(plainSelf(L, kPlainArchive));
+    if (!lua_isnumber(L, 2)) return luaL_typerror(L, 2, "number");
+    if (!lua_isnone(L, 3)) return luaL_error(L, "too many arguments");
+    const int offset = engine::ScriptNumber{lua_tonumber(L, 2)};
+    lua_pushinteger(L, archive->SeekTo(offset));
+    return 1;
+}
+
+int plainGetParent(lua_State* L) {
+    auto* node = static_cast<engine::Node*>(plainSelf(L, kPlainNode));
+    if (!lua_isnone(L, 2)) return luaL_error(L, "too many arguments");
+    plainPush(L, node->getParent(), kPlainNode);
+    return 1;
+}
+
+int plainAttribute(lua_State* L) {
+    auto* element = static_cast<TiXmlElement*>(plainSelf(L, kPlainElement));
+    if (!lua_isstring(L, 2)) return luaL_typerror(L, 2, "string");
+    if (!lua_isnone(L, 3)) return luaL_error(L, "too many arguments");
+    const char* value = element->Attribute(lua_tostring(L, 2));
+    if (value)
+        lua_pushstring(L, value);
+    else
+        lua_pushnil(L);
+    return 1;
+}
+
+void plainClass(lua_State* L, const char* type, const char* method, lua_CFunction function) {
+    luaL_newmetatable(L, type);
+    lua_newtable(L);
+    lua_pushcfunction(L, function);
+    lua_setfield(L, -2, method);
+    lua_setfield(L, -2, "__index");
+    lua_pop(L, 1);
+}
+
+// One interpreter with the engine's and the client's bindings and every kind of function.
 struct BenchState {
     BenchState() {
         registerClientBinding();
@@ -107,6 +179,29 @@ struct BenchState {
         lua_setglobal(L, "child");
         lua->executeString("archive = CDataArchive(16)");
         lua->executeString("element = TiXmlElement('item') element:SetAttribute('id', 'a-name')");
+        // The plain binding's values of the same objects.
+        lua_newtable(L);
+        lua_newtable(L);
+        lua_pushstring(L, "v");
+        lua_setfield(L, -2, "__mode");
+        lua_setmetatable(L, -2);
+        lua_setfield(L, LUA_REGISTRYINDEX, kPlainValues);
+        plainClass(L, kPlainArchive, "SeekTo", plainSeekTo);
+        plainClass(L, kPlainNode, "getParent", plainGetParent);
+        plainClass(L, kPlainElement, "Attribute", plainAttribute);
+        const auto global = [&](const char* bound, const char* plain, const char* type) {
+            lua_getglobal(L, bound);
+            void* object = tolua_tousertype(L, -1, nullptr);
+            lua_pop(L, 1);
+            plainPush(L, object, type);
+            lua_setglobal(L, plain);
+        };
+        global("archive", "plainArchive", kPlainArchive);
+        global("child", "plainChild", kPlainNode);
+        global("element", "plainElement", kPlainElement);
+        loop("archivePlain", "plainArchive:SeekTo(i % 8)");
+        loop("pushPlain", "plainChild:getParent()");
+        loop("stringPlain", "plainElement:Attribute('id')");
         loop("archiveBound", "archive:SeekTo(i % 8)");
         loop("archiveByHand", "archive:seekToByHand(i % 8)");
         loop("pushBound", "child:getParent()");
@@ -193,13 +288,26 @@ void BM_StringArgHandWritten(benchmark::State& st) {
     runLoops(st, "stringByHand");
 }
 
+void BM_IntMemberPlain(benchmark::State& st) {
+    runLoops(st, "archivePlain");
+}
+void BM_PushObjectPlain(benchmark::State& st) {
+    runLoops(st, "pushPlain");
+}
+void BM_StringArgPlain(benchmark::State& st) {
+    runLoops(st, "stringPlain");
+}
+
 BENCHMARK(BM_IntMemberBound);
+BENCHMARK(BM_IntMemberPlain);
 BENCHMARK(BM_IntMemberChecked);
 BENCHMARK(BM_IntMemberHandWritten);
 BENCHMARK(BM_PushObjectBound);
+BENCHMARK(BM_PushObjectPlain);
 BENCHMARK(BM_PushObjectChecked);
 BENCHMARK(BM_PushObjectHandWritten);
 BENCHMARK(BM_StringArgBound);
+BENCHMARK(BM_StringArgPlain);
 BENCHMARK(BM_StringArgChecked);
 BENCHMARK(BM_StringArgHandWritten);
 

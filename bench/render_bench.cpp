@@ -179,25 +179,64 @@ void BM_BareGeometryLabels(benchmark::State& state) {
 }
 BENCHMARK(BM_BareGeometryLabels)->Arg(200)->Unit(benchmark::kMillisecond);
 
+// The labels' limit: the same pictures the labels show (one texture per label, as the scene has),
+// blitted by SDL_RenderCopy at the labels' places.
 void BM_BareBlitLabels(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
     engine::TextStyle style;
     style.fontName = "Marker Felt";
     style.fontSize = kLabelSize;
-    engine::TextMetrics m = engine::TextRenderer::measure(kLabelText, style);
-    bareGeometry(state, static_cast<int>(state.range(0)), static_cast<int>(m.blockSize.width),
-                 static_cast<int>(m.blockSize.height), true, true);
+    SDL_Surface* frame = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* r = SDL_CreateSoftwareRenderer(frame);
+    std::vector<SDL_Texture*> textures;
+    std::vector<SDL_Rect> places;
+    for (int i = 0; i < n; ++i) {
+        SDL_Surface* picture = engine::TextRenderer::render(kLabelText, style, nullptr);
+        if (!picture) return state.SkipWithError("no label picture");
+        SDL_Texture* t = SDL_CreateTextureFromSurface(r, picture);
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        // Centred on the label's position (its anchor), as the scene draws it.
+        places.push_back(SDL_Rect{static_cast<int>(coordinate(i, 3, kWidth) - picture->w / 2.0f),
+                                  static_cast<int>(kHeight - coordinate(i, 4, kHeight) - picture->h / 2.0f),
+                                  picture->w, picture->h});
+        textures.push_back(t);
+        SDL_FreeSurface(picture);
+    }
+    for (auto _ : state) {
+        SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+        SDL_RenderClear(r);
+        for (int i = 0; i < n; ++i)
+            SDL_RenderCopy(r, textures[static_cast<size_t>(i)], nullptr, &places[static_cast<size_t>(i)]);
+        SDL_RenderFlush(r);
+    }
+    reportFps(state);
+    for (SDL_Texture* t : textures) SDL_DestroyTexture(t);
+    SDL_DestroyRenderer(r);
+    SDL_FreeSurface(frame);
 }
 BENCHMARK(BM_BareBlitLabels)->Arg(200)->Unit(benchmark::kMillisecond);
 
-void BM_CreateChineseLabel(benchmark::State& state) {
-    engine::LabelTTF::create(kChinese20, "Marker Felt", kLabelSize);  // opens and caches the font
+// Creating a label of 20 Chinese characters from glyphs already rendered: the shared pictures are
+// off, so every label puts its own picture together. The Shared line is the same with them on
+// (the label then takes the picture another label of the same text made).
+void createChineseLabel(benchmark::State& state, size_t sharedBudget) {
+    engine::LabelTTF::setSharedPictureBudget(sharedBudget);
+    engine::LabelTTF::create(kChinese20, "Marker Felt", kLabelSize);  // opens the font, renders the glyphs
     for (auto _ : state) {
         engine::LabelTTF* label = engine::LabelTTF::create(kChinese20, "Marker Felt", kLabelSize);
         benchmark::DoNotOptimize(label);
         engine::AutoreleasePool::instance().drain();
     }
+    engine::LabelTTF::setSharedPictureBudget(engine::LabelTTF::kDefaultSharedPictureBudget);
+}
+void BM_CreateChineseLabel(benchmark::State& state) {
+    createChineseLabel(state, 0);
 }
 BENCHMARK(BM_CreateChineseLabel)->Unit(benchmark::kMicrosecond);
+void BM_CreateChineseLabelShared(benchmark::State& state) {
+    createChineseLabel(state, engine::LabelTTF::kDefaultSharedPictureBudget);
+}
+BENCHMARK(BM_CreateChineseLabelShared)->Unit(benchmark::kMicrosecond);
 
 // Its limit: SDL_ttf measuring and rendering the same text in the same font by itself.
 void BM_TtfRenderChinese(benchmark::State& state) {

@@ -1,9 +1,9 @@
 // The rich-text label's layout of a long notice against its peer: a 2,000-character mixed
 // Chinese/Latin text in 200 markup segments, flowed into a 600-point-wide block by
 // XLabelEx::parserString, beside SDL_ttf rendering the same glyphs with the same font and size as
-// one line. The phases show where the label's time goes: parsing the markup, splitting the
-// segments into lines (measuring and the width estimate), and creating the line labels (each one
-// rendered into a texture).
+// one line, from the same font in memory (goal: at most 1.5 times). The phases show where the label's time
+// goes: parsing the markup, splitting the segments into lines (measuring and the width estimate), and
+// creating the line labels (each one rendered into a texture).
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_ttf.h>
 #include <benchmark/benchmark.h>
@@ -64,11 +64,15 @@ const Notice& notice() {
     return n;
 }
 
+// A notice is shown once: its labels never find a picture another label made (shared pictures
+// off), so each flow puts its labels' pictures together from the cached glyphs.
 struct Quiet {
     Quiet() {
         engine::setLogMinimumPriority(engine::LogPriority::Warn);
         engine::Director::instance().resetForTests(1280, 720, 1280, 720);
+        engine::LabelTTF::setSharedPictureBudget(0);
     }
+    ~Quiet() { engine::LabelTTF::setSharedPictureBudget(engine::LabelTTF::kDefaultSharedPictureBudget); }
 };
 
 XLabelEx* newLabel() {

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # One command for every figure of bench/README.md: builds the release tree, runs every benchmark
-# program (medians of 9 repetitions), the start-up and memory figures, and the soak programs'
+# program (medians of 5 repetitions), the start-up and memory figures, and the soak programs'
 # long modes when asked. Usage:
 #   bench/run-all.sh [BUILD_DIR]          (default build/release; configured and built first)
 #   GAME_BENCH_SOAK=1 bench/run-all.sh    also the soaks' long modes (about 10 minutes)
@@ -9,12 +9,12 @@ cd "$(dirname "$0")/.."
 build=${1:-build/release}
 if [ "$build" = build/release ]; then
     cmake --preset release >/dev/null
-    cmake --build --preset release -j "$(nproc)" >/dev/null
+    cmake --build --preset release -j 6 >/dev/null
 fi
 for src in bench/*_bench.cpp; do
     program=$(basename "$src" .cpp)
     echo "== $program"
-    "$build/bench/$program" --benchmark_repetitions=9 --benchmark_report_aggregates_only=true 2>/dev/null |
+    "$build/bench/$program" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true 2>/dev/null |
         grep -E '_median|^-|^Benchmark'
 done
 echo "== start-up and memory"

@@ -1,7 +1,7 @@
 // Widget benchmarks.
 //  * Building a screen of 1,000 mixed widgets (buttons, labels, pictures, progress bars, radio
 //    groups and colour labels) from a layout file, beside a plain TinyXML parse and walk of the same
-//    file: goal at most 3 times the parse and walk (BM_BuildWidgetScreen / BM_ParseAndWalkWidgets).
+//    file: goal at most 2 times the parse and walk (BM_BuildWidgetScreen / BM_ParseAndWalkWidgets).
 //  * One headless frame of that screen (the director's visit of the whole tree), beside bare draws
 //    of the same sprites and glyph textures straight to the same renderer: goal at most 1.3 times
 //    (BM_DrawWidgetScreen / BM_BareDrawWidgetScreen).
@@ -24,6 +24,7 @@
 #include "engine/render/headless/HeadlessRenderer.h"
 #include "engine/resources/FileUtils.h"
 #include "engine/scene/LabelBMFont.h"
+#include "engine/scene/LabelTTF.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 
@@ -168,6 +169,10 @@ void BM_BuildWidgetScreen(benchmark::State& state) {
         state.PauseTiming();
         widgets = screen->getChildrenCount();
         screen->removeFromParentAndCleanup(true);
+        // Each build starts without the label pictures of the last one (those it shares within
+        // itself are its own); fonts and rendered glyphs stay, as they do in a running client.
+        engine::LabelTTF::setSharedPictureBudget(0);
+        engine::LabelTTF::setSharedPictureBudget(engine::LabelTTF::kDefaultSharedPictureBudget);
         engine::AutoreleasePool::instance().drain();
         state.ResumeTiming();
     }

@@ -88,6 +88,7 @@ void XPage::addChild(engine::Node* child, int z, int tag) {
 }
 
 bool XPage::OnTouchBegan(engine::Touch* touch, engine::Event* event) {
+    __LayOutRows();  // the windows inside are hit where they are shown
     if (m_bTurning || !touch || !m_pContainer) return false;
     engine::RefPtr<XPage> self(this);
     engine::RefPtr<XWindow> container(m_pContainer);
@@ -120,6 +121,7 @@ bool XPage::OnTouchBegan(engine::Touch* touch, engine::Event* event) {
 }
 
 bool XPage::OnTouchMove(engine::Touch* touch, engine::Event* event) {
+    __LayOutRows();  // the windows inside are hit where they are shown
     if (!touch || !m_pContainer) return false;
     engine::RefPtr<XPage> self(this);
     if (isVisible()) {
@@ -166,6 +168,7 @@ bool XPage::OnTouchMove(engine::Touch* touch, engine::Event* event) {
 }
 
 bool XPage::OnTouchEnded(engine::Touch* touch, engine::Event* event) {
+    __LayOutRows();  // the windows inside are hit where they are shown
     if (!touch) return false;
     engine::RefPtr<XPage> self(this);
     const engine::Point location = convertTouchToNodeSpace(touch);
@@ -196,6 +199,7 @@ bool XPage::OnTouchEnded(engine::Touch* touch, engine::Event* event) {
 }
 
 bool XPage::OnTouchCancelled(engine::Touch* touch, engine::Event* event) {
+    __LayOutRows();  // the windows inside are hit where they are shown
     engine::RefPtr<XPage> self(this);
     if (isVisible()) {
         __RemoveTouch(touch);

@@ -79,6 +79,7 @@ bool XScrollViewBase::init() {
 }
 
 bool XScrollViewBase::initWithViewSize(const engine::Size& size, XWindow* container) {
+    __LayOutRows();
     engine::RefPtr<XWindow> keep(container);
     if (m_pContainer && m_pContainer != container) {
         XWindow* old = m_pContainer;
@@ -124,6 +125,7 @@ void XScrollViewBase::setViewSize(const engine::Size& size) {
 }
 
 void XScrollViewBase::setContainer(XWindow* container) {
+    __LayOutRows();
     engine::RefPtr<XWindow> keep(container);
     __StopAnimatedScroll();
     m_pContainer = nullptr;
@@ -147,6 +149,7 @@ void XScrollViewBase::setContentSize(const engine::Size& size) {
 }
 
 const engine::Size& XScrollViewBase::getContentSize() const {
+    __LayOutRows();
     return m_pContainer ? m_pContainer->getContentSize() : engine::Node::getContentSize();
 }
 
@@ -192,6 +195,7 @@ void XScrollViewBase::addChild(engine::Node* child, int z, int tag) {
 
 void XScrollViewBase::removeChild(engine::Node* child, bool cleanup) {
     if (child && child == m_pContainer) {
+        __LayOutRows();
         __StopAnimatedScroll();
         m_pContainer = nullptr;
     }
@@ -199,17 +203,20 @@ void XScrollViewBase::removeChild(engine::Node* child, bool cleanup) {
 }
 
 void XScrollViewBase::removeAllChildrenWithCleanup(bool cleanup) {
+    __LayOutRows();
     if (m_pContainer) __StopAnimatedScroll();
     m_pContainer = nullptr;
     XWindow::removeAllChildrenWithCleanup(cleanup);
 }
 
 XWindow* XScrollViewBase::FindWindowByID(int id) {
+    __LayOutRows();
     return m_pContainer ? m_pContainer->FindWindowByID(id) : nullptr;
 }
 
 void XScrollViewBase::visit(engine::Renderer* renderer, const engine::AffineTransform& parentToWorld) {
     if (!isVisible()) return;
+    __LayOutRows();
     if (!m_bClippingToBounds) {
         XWindow::visit(renderer, parentToWorld);
         return;
@@ -246,8 +253,18 @@ void XScrollViewBase::visit(engine::Renderer* renderer, const engine::AffineTran
         XWindow* container = m_pContainer;
         if (!container->isVisible()) continue;
         const engine::AffineTransform containerToWorld = container->nodeToParentTransform().then(toWorld);
-        const std::vector<engine::Node*> items = container->getChildren();
+        const std::vector<engine::Node*>& all = container->getChildren();
+        size_t from = 0, to = all.size();
+        __RowsNear(near, &from, &to);
+        const std::vector<engine::Node*> items(all.begin() + static_cast<std::ptrdiff_t>(from),
+                                               all.begin() + static_cast<std::ptrdiff_t>(to));
+        // Children are sorted by z: one left out before the range with z >= 0 means the container
+        // is drawn before every item of the range.
         bool containerDrawn = false;
+        if (from > 0 && all[from - 1]->getZOrder() >= 0) {
+            container->draw(renderer, containerToWorld);
+            containerDrawn = true;
+        }
         for (engine::Node* item : items) {
             if (!containerDrawn && item->getZOrder() >= 0) {
                 container->draw(renderer, containerToWorld);
@@ -421,6 +438,7 @@ void XScrollViewBase::updateTweenAction(float value, const char* key) {
 }
 
 bool XScrollViewBase::isNodeVisible(engine::Node* node) {
+    __LayOutRows();
     if (!node || !m_pContainer) return false;
     const float scale = m_pContainer->getScaleX();
     if (!(scale > 0)) return false;
@@ -442,28 +460,131 @@ void XScrollViewBase::addNodeToContainer(engine::Node* node) {
         ENGINE_LOGW(kTag, "view %d: a node that already has a parent is not added to the list", getTag());
         return;
     }
+    if (!m_vPendingRows.empty() && m_ePendingDirection != m_eDirection) __LayOutRows();
     node->setAnchorPoint(engine::Point(0, 0));
     const engine::Size old = m_pContainer->getContentSize();
     const engine::Size& item = node->getContentSize();
     const float space = static_cast<float>(m_nCellSpace);
-    int32_t tag = 0;
-    for (engine::Node* child : m_pContainer->getChildren()) {
-        const engine::Point& p = child->getPosition();
-        if (m_eDirection == kDirectionV)
-            child->setPosition(0, p.y + item.height + space);
-        else
-            child->setPosition(p.x + item.width + space, 0);
-        if (child->getTag() >= 0 && child->getTag() < INT32_MAX) tag = std::max(tag, child->getTag() + 1);
-    }
+    const int32_t tag = __NextRowTag();
     m_pContainer->addChild(node, 0, tag);
+    if (node->getParent() != m_pContainer) return;
     node->setPosition(0, 0);
+    m_vPendingRows.push_back(PendingRow{
+        node->getOrderOfArrival(), m_eDirection == kDirectionV ? item.height + space : item.width + space});
+    m_ePendingDirection = m_eDirection;
+    m_pLastRow = node;
+    m_nLastRowTag = tag;
+    m_nNextRowTag = tag < INT32_MAX ? tag + 1 : tag;
+    m_nRowCountAtTag = m_pContainer->getChildrenCount();
     if (m_eDirection == kDirectionV)
         setContentSize(engine::Size(old.width, old.height + item.height + space));
     else
         setContentSize(engine::Size(old.width + item.width + space, old.height));
 }
 
+int32_t XScrollViewBase::__NextRowTag() const {
+    const std::vector<engine::Node*>& children = m_pContainer->getChildren();
+    if (!children.empty() && children.back() == m_pLastRow && children.size() == m_nRowCountAtTag &&
+        m_pLastRow->getTag() == m_nLastRowTag)
+        return m_nNextRowTag;
+    int32_t tag = 0;
+    for (engine::Node* child : children)
+        if (child->getTag() >= 0 && child->getTag() < INT32_MAX) tag = std::max(tag, child->getTag() + 1);
+    return tag;
+}
+
+void XScrollViewBase::__LayOutRows() const {
+    if (m_vPendingRows.empty()) return;
+    std::vector<PendingRow> rows;
+    rows.swap(m_vPendingRows);
+    if (!m_pContainer) return;
+    // Each child moves by the extents of the items appended after it arrived.
+    const size_t n = rows.size();
+    std::vector<double> after(n + 1, 0.0);  // after[k]: the extents of rows k and later
+    for (size_t k = n; k-- > 0;) after[k] = after[k + 1] + rows[k].extent;
+    // Children mostly come in the order they arrived: the first later row is then found by walking
+    // on from the previous child's, else by a search.
+    const std::vector<engine::Node*>& children = m_pContainer->getChildren();
+    size_t later = 0;
+    uint64_t previous = 0;
+    for (size_t i = 0; i < children.size(); ++i) {
+        engine::Node* child = children[i];
+        const uint64_t arrival = child->getOrderOfArrival();
+        if (i == 0 || arrival < previous) {
+            later = static_cast<size_t>(
+                std::upper_bound(rows.begin(), rows.end(), arrival,
+                                 [](uint64_t a, const PendingRow& r) { return a < r.arrival; }) -
+                rows.begin());
+        } else {
+            while (later < n && rows[later].arrival <= arrival) ++later;
+        }
+        previous = arrival;
+        if (later == n) continue;
+        const float d = static_cast<float>(after[later]);
+        const engine::Point& p = child->getPosition();
+        if (m_ePendingDirection == kDirectionV)
+            child->setPosition(0, p.y + d);
+        else
+            child->setPosition(p.x + d, 0);
+    }
+}
+
+XWindow* XScrollViewBase::getContainer() const {
+    __LayOutRows();
+    return m_pContainer;
+}
+
+void XScrollViewBase::__RowsNear(const engine::Rect& near, size_t* from, size_t* to) {
+    // Short lists are walked whole: the index would cost more than it saves.
+    constexpr size_t kIndexedRows = 64;
+    const std::vector<engine::Node*>& rows = m_pContainer->getChildren();
+    if (m_eDirection == kDirectionBoth || rows.size() < kIndexedRows) return;
+    const bool vertical = m_eDirection == kDirectionV;
+    if (m_pIndexedContainer != m_pContainer || m_nIndexedStamp != m_pContainer->getChildrenLayoutStamp() ||
+        m_eIndexedDirection != m_eDirection || m_vRowLow.size() != rows.size()) {
+        m_pIndexedContainer = m_pContainer;
+        m_nIndexedStamp = m_pContainer->getChildrenLayoutStamp();
+        m_eIndexedDirection = m_eDirection;
+        m_vRowLow.resize(rows.size());
+        m_vRowHigh.resize(rows.size());
+        bool decreasing = true, increasing = true;
+        for (size_t i = 0; i < rows.size(); ++i) {
+            const engine::Size& s = rows[i]->getContentSize();
+            const engine::Rect r =
+                rows[i]->nodeToParentTransform().apply(engine::Rect(0, 0, s.width, s.height));
+            m_vRowLow[i] = vertical ? r.getMinY() : r.getMinX();
+            m_vRowHigh[i] = vertical ? r.getMaxY() : r.getMaxX();
+            if (i == 0) continue;
+            // Written so that a NaN leaves the rows unordered.
+            if (!(m_vRowLow[i] <= m_vRowLow[i - 1] && m_vRowHigh[i] <= m_vRowHigh[i - 1])) decreasing = false;
+            if (!(m_vRowLow[i] >= m_vRowLow[i - 1] && m_vRowHigh[i] >= m_vRowHigh[i - 1])) increasing = false;
+        }
+        m_nRowOrder = decreasing ? -1 : increasing ? 1 : 0;
+    }
+    if (m_nRowOrder == 0) return;
+    const float lo = vertical ? near.getMinY() : near.getMinX();
+    const float hi = vertical ? near.getMaxY() : near.getMaxX();
+    // A row may meet [lo, hi] when its high end is not below lo and its low end not above hi.
+    if (m_nRowOrder < 0) {
+        *from = static_cast<size_t>(
+            std::partition_point(m_vRowLow.begin(), m_vRowLow.end(), [hi](float v) { return v > hi; }) -
+            m_vRowLow.begin());
+        *to = static_cast<size_t>(
+            std::partition_point(m_vRowHigh.begin(), m_vRowHigh.end(), [lo](float v) { return v >= lo; }) -
+            m_vRowHigh.begin());
+    } else {
+        *from = static_cast<size_t>(
+            std::partition_point(m_vRowHigh.begin(), m_vRowHigh.end(), [lo](float v) { return v < lo; }) -
+            m_vRowHigh.begin());
+        *to = static_cast<size_t>(
+            std::partition_point(m_vRowLow.begin(), m_vRowLow.end(), [hi](float v) { return v <= hi; }) -
+            m_vRowLow.begin());
+    }
+    if (*to < *from) *to = *from;
+}
+
 void XScrollViewBase::__GrowContent() {
+    __LayOutRows();
     if (!m_pContainer) return;
     engine::Size size = m_pContainer->getContentSize();
     for (engine::Node* child : m_pContainer->getChildren()) {

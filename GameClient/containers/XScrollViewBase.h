@@ -78,8 +78,9 @@ public:
     void setViewSize(const engine::Size& size);
     const engine::Size& getViewSize() const { return m_tViewSize; }
 
-    // The scrolled content (a child of the view; null after setContainer(null)).
-    XWindow* getContainer() const { return m_pContainer; }
+    // The scrolled content (a child of the view; null after setContainer(null)), with its rows laid
+    // out.
+    XWindow* getContainer() const;
     // Removes every child of the view (with cleanup); a non-null window becomes the container.
     // The stored view size is kept as it is.
     void setContainer(XWindow* container);
@@ -128,7 +129,10 @@ public:
     bool isInViewSize(const engine::Point& point);
 
     // List building: the node is appended below (vertical) or left of (horizontal) the items so
-    // far, with the cell space between; nothing for direction Both.
+    // far, with the cell space between; nothing for direction Both. The content size grows at once;
+    // the items are moved to their places once, before the next frame is drawn or when the content
+    // size, the container or a window of it is asked for, so each append costs the same however
+    // long the list is.
     void addNodeToContainer(engine::Node* node);
     // Grows the content size to enclose every child of the container (never shrinks).
     virtual void UpdateContenSize();
@@ -208,6 +212,14 @@ protected:
     void removeAllChildrenWithCleanup(bool cleanup) override;
     void __AddToSelf(engine::Node* child, int z, int tag);
     void __StopAnimatedScroll();
+    // Moves the items appended since the last layout, and those before them, to their places.
+    void __LayOutRows() const;
+    // The tag of the next appended item: one more than the largest tag in [0, INT32_MAX) of the
+    // container's children (remembered while the container's last child is the last item added).
+    int32_t __NextRowTag() const;
+    // Narrows [*from, *to) of the container's children to those whose rectangles may meet `near`
+    // along the scroll axis, when the children lie in order along it (as list building leaves them).
+    void __RowsNear(const engine::Rect& near, size_t* from, size_t* to);
 
     XScrollDelegateLink* m_pDelegate = nullptr;  // not owned
     int32_t m_eDirection = kDirectionBoth;
@@ -233,4 +245,25 @@ protected:
     int32_t m_nScriptDelegate = 0;
     bool m_bSettingWindowRect = false;
     bool m_bAddingToSelf = false;
+
+    // Items appended and not laid out yet: the item, its arrival among the container's children,
+    // and how far it moves the items before it.
+    struct PendingRow {
+        uint64_t arrival;
+        float extent;
+    };
+    mutable std::vector<PendingRow> m_vPendingRows;
+    int32_t m_ePendingDirection = kDirectionV;
+    // The last appended item's tag, for the next one.
+    const engine::Node* m_pLastRow = nullptr;
+    int32_t m_nLastRowTag = 0;
+    int32_t m_nNextRowTag = 0;
+    size_t m_nRowCountAtTag = 0;
+    // The children's extents along the scroll axis, in child order, while the container's children
+    // stay where they were (its layout stamp); ordered -1 (decreasing), +1 (increasing) or 0.
+    const engine::Node* m_pIndexedContainer = nullptr;
+    uint64_t m_nIndexedStamp = 0;
+    int32_t m_eIndexedDirection = kDirectionBoth;
+    int m_nRowOrder = 0;
+    std::vector<float> m_vRowLow, m_vRowHigh;
 };

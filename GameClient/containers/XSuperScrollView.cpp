@@ -52,6 +52,7 @@ void XSuperScrollView::__CallDidZoom(XScrollDelegateLink* delegate) {
 }
 
 bool XSuperScrollView::OnTouchBegan(engine::Touch* touch, engine::Event* event) {
+    __LayOutRows();  // the windows inside are hit where they are shown
     if (!touch || !m_pContainer) return false;
     engine::RefPtr<XSuperScrollView> self(this);
     if (isVisible() && m_bBroll) {
@@ -80,6 +81,7 @@ bool XSuperScrollView::OnTouchBegan(engine::Touch* touch, engine::Event* event) 
 }
 
 bool XSuperScrollView::OnTouchMove(engine::Touch* touch, engine::Event* event) {
+    __LayOutRows();  // the windows inside are hit where they are shown
     if (!m_bTouchActive || !touch || !m_pContainer) return false;
     engine::RefPtr<XSuperScrollView> self(this);
     if (isVisible()) {
@@ -129,6 +131,7 @@ bool XSuperScrollView::OnTouchMove(engine::Touch* touch, engine::Event* event) {
 }
 
 bool XSuperScrollView::OnTouchEnded(engine::Touch* touch, engine::Event* event) {
+    __LayOutRows();  // the windows inside are hit where they are shown
     m_bTouchActive = false;
     if (!isVisible() || !touch) return false;
     engine::RefPtr<XSuperScrollView> self(this);
@@ -145,6 +148,7 @@ bool XSuperScrollView::OnTouchEnded(engine::Touch* touch, engine::Event* event) 
 }
 
 bool XSuperScrollView::OnTouchCancelled(engine::Touch* touch, engine::Event* event) {
+    __LayOutRows();  // the windows inside are hit where they are shown
     engine::RefPtr<XSuperScrollView> self(this);
     m_bTouchActive = false;
     if (isVisible()) {

@@ -6,6 +6,11 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <mutex>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include "GameClient/anim/AnimateLayoutElement.h"
 #include "GameClient/ui/LayoutDiagnostics.h"
@@ -110,20 +115,64 @@ bool checkValue(const TiXmlElement* element, const LayoutAttributeSpec& rule, co
     return true;
 }
 
-bool checkAttribute(const TiXmlElement* element, const LayoutAttributeSpec& rule, LayoutDiagnostics& diag) {
-    const char* value = element->Attribute(rule.name);
+// `value`: the attribute's value, null when absent; `partner`: that of its requiredWith attribute.
+bool checkAttribute(const TiXmlElement* element, const LayoutAttributeSpec& rule, const char* value,
+                    const char* partner, LayoutDiagnostics& diag) {
     if (value) return checkValue(element, rule, value, diag);
     if (rule.flags & kLayoutRequired) {
         diag.reportElement(element, LayoutValidator::describe(element) + ": missing required attribute " +
                                         quoted(rule.name));
         return false;
     }
-    if ((rule.flags & kLayoutRequiredWith) && rule.requiredWith && element->Attribute(rule.requiredWith)) {
+    if ((rule.flags & kLayoutRequiredWith) && rule.requiredWith && partner) {
         diag.reportElement(element, LayoutValidator::describe(element) + ": missing attribute " +
                                         quoted(rule.name) + ", required with " + quoted(rule.requiredWith));
         return false;
     }
     return true;
+}
+
+// What an element rule checks, in the order it checks it (its own attributes, then the stock ones
+// it does not override), with a table from attribute name to place, so that an element's attributes
+// are read once and each finds its rule in one look-up.
+struct RuleIndex {
+    static constexpr size_t kNone = SIZE_MAX;
+    std::vector<const LayoutAttributeSpec*> checked;
+    std::vector<size_t> value;    // place of each one's value (its name's first place)
+    std::vector<size_t> partner;  // place of each one's requiredWith attribute, or kNone
+    std::unordered_map<std::string_view, size_t> byName;
+
+    explicit RuleIndex(const LayoutElementSpec& rule) {
+        for (size_t i = 0; i < rule.attributeCount; ++i) add(rule.attributes[i]);
+        if (rule.stockAttributes) {
+            const LayoutElementSpec& stock = LayoutElementTable::stock();
+            for (size_t i = 0; i < stock.attributeCount; ++i)
+                if (!byName.count(stock.attributes[i].name)) add(stock.attributes[i]);
+        }
+        for (const LayoutAttributeSpec* a : checked) {
+            auto it = a->requiredWith ? byName.find(a->requiredWith) : byName.end();
+            partner.push_back(it == byName.end() ? kNone : it->second);
+        }
+    }
+    void add(const LayoutAttributeSpec& a) {
+        // A name listed twice is checked twice against the value of the name, as before.
+        value.push_back(byName.emplace(a.name, checked.size()).first->second);
+        checked.push_back(&a);
+    }
+    size_t place(const char* name) const {
+        auto it = byName.find(name);
+        return it == byName.end() ? kNone : it->second;
+    }
+};
+
+// The rules are static tables; their indexes are made on first use and kept.
+const RuleIndex& indexOf(const LayoutElementSpec& rule) {
+    static std::mutex lock;
+    static auto* indexes = new std::unordered_map<const LayoutElementSpec*, std::unique_ptr<RuleIndex>>();
+    std::lock_guard<std::mutex> hold(lock);
+    std::unique_ptr<RuleIndex>& index = (*indexes)[&rule];
+    if (!index) index = std::make_unique<RuleIndex>(rule);
+    return *index;
 }
 
 }  // namespace
@@ -152,8 +201,9 @@ std::string LayoutValidator::describe(const TiXmlElement* element) {
 void LayoutValidator::warnUnread(const TiXmlElement* element, const LayoutElementSpec& rule,
                                  LayoutDiagnostics& diag) {
     if (!element) return;
+    const RuleIndex& index = indexOf(rule);
     for (const TiXmlAttribute* a = element->FirstAttribute(); a; a = a->Next())
-        if (!LayoutElementTable::attribute(rule, a->Name()))
+        if (!*a->Name() || index.place(a->Name()) == RuleIndex::kNone)
             diag.warnElement(element, describe(element) + ": attribute " + quoted(a->Name()) +
                                           " is not read by this kind of element");
 }
@@ -161,18 +211,21 @@ void LayoutValidator::warnUnread(const TiXmlElement* element, const LayoutElemen
 bool LayoutValidator::check(const TiXmlElement* element, const LayoutElementSpec& rule,
                             LayoutDiagnostics& diag) {
     if (!element) return false;
+    const RuleIndex& index = indexOf(rule);
+    // The element's attributes, read once into the rule's places (the first of a repeated name).
+    std::vector<const char*> values(index.checked.size(), nullptr);
+    for (const TiXmlAttribute* a = element->FirstAttribute(); a; a = a->Next()) {
+        const size_t place = index.place(a->Name());
+        if (place != RuleIndex::kNone && !values[place]) values[place] = a->Value();
+    }
     bool usable = true;
-    for (size_t i = 0; i < rule.attributeCount; ++i)
-        usable = checkAttribute(element, rule.attributes[i], diag) && usable;
-    if (rule.stockAttributes) {
-        const LayoutElementSpec& stock = LayoutElementTable::stock();
-        for (size_t i = 0; i < stock.attributeCount; ++i) {
-            const LayoutAttributeSpec& a = stock.attributes[i];
-            bool overridden = false;
-            for (size_t j = 0; j < rule.attributeCount && !overridden; ++j)
-                overridden = std::strcmp(rule.attributes[j].name, a.name) == 0;
-            if (!overridden) usable = checkAttribute(element, a, diag) && usable;
-        }
+    for (size_t i = 0; i < index.checked.size(); ++i) {
+        const LayoutAttributeSpec& a = *index.checked[i];
+        const char* partner = nullptr;
+        if (a.requiredWith)
+            partner = index.partner[i] != RuleIndex::kNone ? values[index.partner[i]]
+                                                           : element->Attribute(a.requiredWith);
+        usable = checkAttribute(element, a, values[index.value[i]], partner, diag) && usable;
     }
     return usable;
 }

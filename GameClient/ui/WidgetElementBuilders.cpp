@@ -85,13 +85,18 @@ engine::Node* buildLabelElement(LayoutBuildContext& ctx) {
     // the format's order afterwards, where each setter then finds its value already in place.
     applyLabelStyle(label, ctx.element);
     ctx.parent->addChild(label, ctx.zorder, ctx.id);
+    // A bitmap font replaces the TTF caption: the stock caption is drawn in TTF only when the font
+    // does not load.
+    const char* fontFile = V::text(ctx.element, "fontfile");
+    if (fontFile) label->deferCaption(true);
     ctx.helper.CreateStockProperty(label, ctx.element);
     applyLabelStyle(label, ctx.element);
     const int maxToScale = V::intOr(ctx.element, "maxtoscale", 0);
     if (maxToScale > 0) label->setMaxToScale(maxToScale);
-    if (const char* fontFile = V::text(ctx.element, "fontfile")) {
+    if (fontFile) {
         label->setFontFile(fontFile);
         label->setString(textOf(ctx.element, "caption"), V::doubleOr(ctx.element, "fontscale", 1.0f));
+        label->deferCaption(false);
     }
     label->setTTFanchor(V::intOr(ctx.element, "alignment", -1));
     return label;

@@ -48,7 +48,20 @@ int XLabel::GetWindowType() {
 void XLabel::SetWindowText(const char* text) {
     if (!m_pTTFLabel || !text) return;
     XWindow::SetWindowText(text);
+    if (m_bCaptionDeferred) {
+        m_strDeferredCaption = text;
+        m_bCaptionPending = true;
+        return;
+    }
     m_pTTFLabel->setString(text);
+}
+
+void XLabel::deferCaption(bool on) {
+    m_bCaptionDeferred = on;
+    if (on || !m_bCaptionPending) return;
+    m_bCaptionPending = false;
+    if (m_pTTFLabel && !m_pBMFontLabel) m_pTTFLabel->setString(m_strDeferredCaption);
+    m_strDeferredCaption.clear();
 }
 
 const char* XLabel::GetWindowText() {
@@ -86,6 +99,7 @@ void XLabel::setString(const std::string& text, float scale) {
         return;
     }
     if (!m_pTTFLabel) return;
+    m_bCaptionPending = false;  // this text replaces a kept caption
     m_pTTFLabel->setString(text);
     setContentSize(m_pTTFLabel->getContentSize());
     const float width = m_pTTFLabel->getContentSize().width;

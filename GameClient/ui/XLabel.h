@@ -59,6 +59,10 @@ public:
     }
     const std::string& getFontFile() const { return m_strFontFile; }
     // Maximum text width in points for setString; 0 = no limit.
+    // While on, a caption given through SetWindowText is kept but not drawn; turning it off draws
+    // the kept caption, unless a bitmap font has taken the label over meanwhile (the builder skips
+    // a TTF render that `fontfile` would throw away at once).
+    void deferCaption(bool on);
     void setMaxToScale(int width) { m_nMaxToScale = width; }
     int getMaxToScale() const { return m_nMaxToScale; }
 
@@ -101,4 +105,7 @@ protected:
     std::string m_strFontFile;
     int32_t m_nFontSize = kDefaultFontSize;
     int32_t m_nMaxToScale = 0;
+    bool m_bCaptionDeferred = false;
+    bool m_bCaptionPending = false;
+    std::string m_strDeferredCaption;
 };

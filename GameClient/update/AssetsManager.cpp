@@ -35,7 +35,8 @@ const char* const kTag = "update";
 // Read buffer of the transfers: large reads keep the per-chunk cost low on fast links.
 const long kTransferBufferSize = 256 * 1024;
 // The unpacker's fixed buffers: data chunk and entry name.
-const size_t kUnpackChunk = 8192;
+// Large reads: each read and write call has a fixed cost that small chunks pay thousands of times.
+const size_t kUnpackChunk = 256 * 1024;
 const size_t kNameBuffer = 512;
 
 int32_t clampToInt32(int64_t value) {
@@ -624,7 +625,8 @@ bool AssetsManager::uncompress(const char* path) {
     ENGINE_LOGD(kTag, "start uncompressing");
     const uint64_t count = global.number_entry;
     m_iTotalFileNum.store(clampToInt32(static_cast<int64_t>(std::min<uint64_t>(count, INT32_MAX))));
-    char buffer[kUnpackChunk];
+    std::vector<char> chunk(kUnpackChunk);  // too large for a thread's stack on a phone
+    char* const buffer = chunk.data();
     char name[kNameBuffer];
     bool ok = true;
     for (uint64_t i = 0; ok && i < count; ++i) {
@@ -694,7 +696,7 @@ bool AssetsManager::uncompress(const char* path) {
                     ok = false;
                     break;
                 }
-                int n = unzReadCurrentFile(zip, buffer, sizeof buffer);
+                int n = unzReadCurrentFile(zip, buffer, static_cast<unsigned>(kUnpackChunk));
                 if (n < 0) {
                     ENGINE_LOGE(kTag, "can not read zip file %s, error code is %d", name, n);
                     ok = false;

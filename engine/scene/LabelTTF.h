@@ -8,6 +8,7 @@
 
 #include "engine/scene/Sprite.h"
 #include "engine/text/TextAlignment.h"
+#include "engine/text/TextRenderer.h"
 
 namespace engine {
 
@@ -44,6 +45,12 @@ public:
     void setVerticalAlignment(TextVAlignment alignment);
     TextVAlignment getVerticalAlignment() const { return m_vAlignment; }
 
+    // Labels of the same text, font, size, box and alignments share one picture (a texture no one
+    // draws into): the pictures made are kept up to this many bytes (0: none kept, each label
+    // renders its own), and dropped when the font cache is purged.
+    static void setSharedPictureBudget(size_t bytes);
+    static constexpr size_t kDefaultSharedPictureBudget = 4u << 20;
+
     // Lines in the last layout, and the distance between their baselines (points).
     int getLineCount() const { return m_lineCount; }
     float getLineHeight() const { return m_lineHeight; }
@@ -54,6 +61,7 @@ protected:
     // What is drawn; LabelTTF shows its string.
     virtual std::string displayedText() const { return m_string; }
     void refresh() { updateTexture(displayedText()); }
+    void showPicture(Texture2D* texture, const TextMetrics& metrics);
 
     std::string m_string;
     std::string m_fontName;

@@ -51,6 +51,7 @@ Node::~Node() {
     // Not running here (a running node is retained by its parent); children just lose their parent.
     std::vector<Node*> children;
     children.swap(m_children);
+    ++m_childrenLayoutStamp;
     for (Node* child : children) {
         child->m_parent = nullptr;
         child->release();
@@ -200,6 +201,7 @@ void Node::insertChildSorted(Node* child) {
     auto it = m_children.end();
     while (it != m_children.begin() && (*(it - 1))->m_zOrder > child->m_zOrder) --it;
     m_children.insert(it, child);
+    ++m_childrenLayoutStamp;
 }
 
 Node* Node::getChildByTag(int tag) {
@@ -232,6 +234,7 @@ void Node::detachChildAt(size_t index, bool cleanup) {
     auto it = std::find(m_children.begin(), m_children.end(), child);
     if (it == m_children.end()) return;
     m_children.erase(it);
+    ++m_childrenLayoutStamp;
     child->m_parent = nullptr;
     child->release();
 }
@@ -248,6 +251,7 @@ void Node::removeChildByTag(int tag, bool cleanup) {
 void Node::removeAllChildrenWithCleanup(bool cleanup) {
     std::vector<Node*> children;
     children.swap(m_children);
+    ++m_childrenLayoutStamp;
     for (Node* child : children) {
         if (m_running) {
             child->onExitTransitionDidStart();
@@ -267,6 +271,7 @@ void Node::reorderChild(Node* child, int z) {
         return;
     }
     m_children.erase(it);
+    ++m_childrenLayoutStamp;
     child->m_zOrder = z;
     child->m_orderOfArrival = s_globalOrderOfArrival++;
     insertChildSorted(child);

@@ -127,6 +127,10 @@ public:
     virtual void addChild(Node* child, int z);
     virtual void addChild(Node* child, int z, int tag);
     const std::vector<Node*>& getChildren() const { return m_children; }
+    // Changes whenever a child is added, removed or reordered, or its position, size, scale,
+    // rotation or anchor changes: what was worked out from the children's places is still right
+    // while it stays the same.
+    uint64_t getChildrenLayoutStamp() const { return m_childrenLayoutStamp; }
     size_t getChildrenCount() const { return m_children.size(); }
     // The first child in child order with that tag, or null.
     virtual Node* getChildByTag(int tag);
@@ -228,7 +232,10 @@ protected:
     void insertChildSorted(Node* child);
     // Detaches the child at `index`: exit, cleanup when asked, parent cleared, released.
     void detachChildAt(size_t index, bool cleanup);
-    void markTransformDirty() { m_transformDirty = true; }
+    void markTransformDirty() {
+        m_transformDirty = true;
+        if (m_parent) ++m_parent->m_childrenLayoutStamp;
+    }
     // Calls the script engine for a node event when a handler is registered.
     void sendScriptNodeEvent(int event);
 
@@ -254,6 +261,7 @@ protected:
     Ref* m_userObject = nullptr;
     Node* m_parent = nullptr;
     std::vector<Node*> m_children;
+    uint64_t m_childrenLayoutStamp = 0;
     int m_scriptHandler = 0;
     ScriptType m_scriptType = kScriptTypeNone;
 

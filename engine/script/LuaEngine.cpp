@@ -12,6 +12,7 @@
 #include "engine/resources/FileUtils.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Node.h"
+#include "engine/script/ToluaSupport.h"
 
 // Generated from engine.pkg (C++ linkage, like every tolua++ open function in C++ output).
 int tolua_engine_open(lua_State* L);
@@ -36,6 +37,7 @@ int openInProtectedMode(lua_State* L) {
     auto* request = static_cast<OpenRequest*>(lua_touserdata(L, 1));
     lua_settop(L, 0);
     request->open(L);
+    engine::flattenScriptClasses(L);
     return 0;
 }
 

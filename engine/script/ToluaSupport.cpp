@@ -36,6 +36,112 @@ std::unordered_set<const void*>& unownedObjects() {
 
 }  // namespace
 
+int toluaIsUserType(lua_State* L, int lo, const char* type, int def, tolua_Error* err) {
+    if (lua_type(L, lo) == LUA_TUSERDATA && lua_getmetatable(L, lo)) {
+        // The type's metatable, kept in the registry under the address of the generated code's
+        // type name (a literal): a pointer key costs less than hashing the name on every call.
+        lua_pushlightuserdata(L, const_cast<char*>(type));
+        lua_rawget(L, LUA_REGISTRYINDEX);
+        if (lua_isnil(L, -1)) {
+            lua_pop(L, 1);
+            lua_getfield(L, LUA_REGISTRYINDEX, type);
+            if (lua_istable(L, -1)) {
+                lua_pushlightuserdata(L, const_cast<char*>(type));
+                lua_pushvalue(L, -2);
+                lua_rawset(L, LUA_REGISTRYINDEX);
+            }
+        }
+        const bool own = lua_rawequal(L, -1, -2) != 0;
+        lua_pop(L, 2);
+        if (own) return 1;
+    }
+    return (::tolua_isusertype)(L, lo, type, def, err);
+}
+
+namespace {
+// A class table's __index: a method found in the object's own (flattened) class table is returned
+// at once when the object has no per-object fields (tolua++ keeps those in the userdata's
+// environment, which is the registry while there are none); anything else goes to tolua++'s own
+// event (upvalue 1) as before, so fields, properties and lookups on class tables are unchanged.
+int classIndex(lua_State* L) {
+    if (lua_type(L, 1) == LUA_TUSERDATA) {
+        lua_getfenv(L, 1);
+        const bool noFields = lua_rawequal(L, -1, LUA_REGISTRYINDEX) != 0;
+        lua_pop(L, 1);
+        if (noFields && lua_getmetatable(L, 1)) {
+            lua_pushvalue(L, 2);
+            lua_rawget(L, -2);
+            if (!lua_isnil(L, -1)) return 1;
+            lua_pop(L, 2);
+        }
+    }
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    lua_call(L, lua_gettop(L) - 1, 1);
+    return 1;
+}
+}  // namespace
+
+void flattenScriptClasses(lua_State* L) {
+    const int top = lua_gettop(L);
+    // The class tables: registry[name] = table with registry[table] = name.
+    std::vector<int> classes;  // references to them, while the registry is walked
+    lua_pushnil(L);
+    while (lua_next(L, LUA_REGISTRYINDEX)) {
+        if (lua_type(L, -2) == LUA_TSTRING && lua_istable(L, -1)) {
+            lua_pushvalue(L, -1);
+            lua_rawget(L, LUA_REGISTRYINDEX);
+            const bool isClass = lua_rawequal(L, -1, -3) != 0;
+            lua_pop(L, 1);
+            if (isClass) {
+                lua_pushvalue(L, -1);
+                classes.push_back(luaL_ref(L, LUA_REGISTRYINDEX));
+            }
+        }
+        lua_pop(L, 1);
+    }
+    for (int ref : classes) {
+        lua_rawgeti(L, LUA_REGISTRYINDEX, ref);
+        const int own = lua_gettop(L);
+        lua_getfield(L, own, "__index");
+        if (lua_iscfunction(L, -1) && lua_tocfunction(L, -1) != classIndex) {
+            lua_pushcclosure(L, classIndex, 1);
+            lua_setfield(L, own, "__index");
+        } else {
+            lua_pop(L, 1);
+        }
+        // Up the chain of bases (each class table's metatable is its base's table).
+        int depth = 0;
+        lua_pushvalue(L, own);
+        while (lua_getmetatable(L, -1) && ++depth < 64) {
+            lua_remove(L, -2);
+            const int base = lua_gettop(L);
+            lua_pushnil(L);
+            while (lua_next(L, base)) {
+                // Methods only: tolua++'s own entries (".get", "__index", ...) stay per class.
+                size_t length = 0;
+                const char* key = lua_type(L, -2) == LUA_TSTRING ? lua_tolstring(L, -2, &length) : nullptr;
+                if (key && length > 0 && key[0] != '.' && !(length > 1 && key[0] == '_' && key[1] == '_') &&
+                    lua_iscfunction(L, -1)) {
+                    lua_pushvalue(L, -2);
+                    lua_rawget(L, own);
+                    const bool present = !lua_isnil(L, -1);
+                    lua_pop(L, 1);
+                    if (!present) {
+                        lua_pushvalue(L, -2);
+                        lua_pushvalue(L, -2);
+                        lua_rawset(L, own);
+                    }
+                }
+                lua_pop(L, 1);
+            }
+        }
+        lua_settop(L, top);
+        luaL_unref(L, LUA_REGISTRYINDEX, ref);
+    }
+    lua_settop(L, top);
+}
+
 int toluaIsText(lua_State* L, int lo, int def, tolua_Error* err) {
     if (def && lua_gettop(L) < std::abs(lo)) return 1;
     if (lua_type(L, lo) == LUA_TSTRING || lua_type(L, lo) == LUA_TNUMBER) return 1;

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <type_traits>
 #include <typeinfo>
@@ -36,6 +37,17 @@ int registerScriptFunction(lua_State* L, ScriptFunction function);
 // note was set (ScriptObjects.h) gets the note added, in the registry table under this key.
 inline constexpr char kScriptDeathNotesKey[] = "engine.deathNotes";
 void toluaError(lua_State* L, const char* message, tolua_Error* err);
+
+// The generated check of every object argument: a value whose metatable is the type's own passes
+// at once (the common case, one table look-up); anything else goes through tolua++'s own check
+// (nil, derived classes, errors).
+int toluaIsUserType(lua_State* L, int lo, const char* type, int def, tolua_Error* err);
+
+// Copies into each bound class's table the methods it inherits (the nearest base's wins; its own
+// stay), so that a method call finds its function in the object's own class table instead of
+// walking the chain of base classes. Run after a package has registered its classes; methods that
+// scripts add to a class later are still found through the chain.
+void flattenScriptClasses(lua_State* L);
 
 // Pushes a plain object of a type whose owner reports its end (ScriptObjects.h), so that its script
 // value becomes a null object when the owner frees it.
@@ -129,4 +141,9 @@ void scriptDelete(lua_State* L, T* object) {
 // Text checks refuse nil; number conversions saturate (see above). tolua_iscppstring is
 // tolua_isstring in tolua++.h, so both end here.
 #define tolua_isstring(L, lo, def, err) ::engine::toluaIsText(L, lo, def, err)
+#define tolua_isusertype(L, lo, type, def, err) ::engine::toluaIsUserType(L, lo, type, def, err)
+// The passing cases of the commonest checks inline; a failing one goes to tolua++'s function,
+// which words the error.
+#define tolua_isnumber(L, lo, def, err) (lua_isnumber(L, lo) || (::tolua_isnumber)(L, lo, def, err))
+#define tolua_isnoobj(L, lo, err) (lua_gettop(L) < std::abs(lo) || (::tolua_isnoobj)(L, lo, err))
 #define tolua_tonumber(L, lo, def) (::engine::ScriptNumber{tolua_tonumber(L, lo, def)})

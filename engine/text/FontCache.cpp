@@ -3,11 +3,14 @@
 
 #include <SDL_ttf.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 #include "engine/base/Log.h"
 #include "engine/resources/FileUtils.h"
+#include "engine/text/GlyphCache.h"
 
 namespace engine {
 namespace {
@@ -106,7 +109,13 @@ TTF_Font* FontCache::fontForFile(const std::string& fullPath, float size) {
     auto it = m_fonts.find(key);
     if (it != m_fonts.end()) return it->second;
     if (m_failedFiles.count(fullPath)) return nullptr;
-    TTF_Font* f = TTF_OpenFontIndexDPI(fullPath.c_str(), key.second, 0, kDpi, kDpi);
+    const std::vector<uint8_t>* bytes = fileBytes(fullPath);
+    if (!bytes) {
+        m_failedFiles.insert(fullPath);
+        return nullptr;
+    }
+    SDL_RWops* stream = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
+    TTF_Font* f = stream ? TTF_OpenFontIndexDPIRW(stream, 1, key.second, 0, kDpi, kDpi) : nullptr;
     if (!f) {
         ENGINE_LOGE(kTag, "cannot open font \"%s\": %s", fullPath.c_str(), TTF_GetError());
         m_failedFiles.insert(fullPath);
@@ -114,6 +123,40 @@ TTF_Font* FontCache::fontForFile(const std::string& fullPath, float size) {
     }
     m_fonts[key] = f;
     return f;
+}
+
+const std::vector<uint8_t>* FontCache::fileBytes(const std::string& fullPath) {
+    auto it = m_fileBytes.find(fullPath);
+    if (it != m_fileBytes.end()) return it->second.get();
+    auto bytes = std::make_unique<std::vector<uint8_t>>();
+    FILE* f = std::fopen(fullPath.c_str(), "rb");
+    bool ok = f != nullptr;
+    if (ok) {
+        uint8_t chunk[64 * 1024];
+        size_t n;
+        while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) bytes->insert(bytes->end(), chunk, chunk + n);
+        ok = !std::ferror(f);
+        std::fclose(f);
+    }
+    // SDL's memory streams take an int size.
+    if (ok && (bytes->empty() || bytes->size() > static_cast<size_t>(INT32_MAX))) ok = false;
+    if (!ok) {
+        ENGINE_LOGE(kTag, "cannot read font \"%s\" (%zu bytes read)", fullPath.c_str(), bytes->size());
+        return nullptr;
+    }
+    return (m_fileBytes[fullPath] = std::move(bytes)).get();
+}
+
+void FontCache::addPurgeListener(void (*listener)()) {
+    if (listener &&
+        std::find(m_purgeListeners.begin(), m_purgeListeners.end(), listener) == m_purgeListeners.end())
+        m_purgeListeners.push_back(listener);
+}
+
+size_t FontCache::fileBytesHeld() const {
+    size_t total = 0;
+    for (const auto& entry : m_fileBytes) total += entry.second->size();
+    return total;
 }
 
 TTF_Font* FontCache::fallbackFont(float size) {
@@ -150,8 +193,11 @@ void FontCache::setFallbackFiles(const std::vector<std::string>& paths) {
 }
 
 void FontCache::purge() {
+    GlyphCache::instance().clear();  // keyed by the fonts closed here
     for (auto& entry : m_fonts) TTF_CloseFont(entry.second);
     m_fonts.clear();
+    m_fileBytes.clear();  // after the fonts reading them are closed
+    for (void (*listener)() : m_purgeListeners) listener();
     m_resolved.clear();
     m_failedFiles.clear();
     m_fallbackFile.clear();

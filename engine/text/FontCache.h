@@ -2,11 +2,16 @@
 // file utilities' search paths, as given and with ".ttf" appended; a name that is no file (such as
 // the widgets' default "Marker Felt", or a system font name) resolves to the fallback font, the
 // first of the fallback files that opens (WenQuanYi Micro Hei, which covers Latin and Chinese, then
-// DejaVu Sans). Fonts are opened once per (file, size); sizes are kept to a quarter point.
+// DejaVu Sans). Fonts are opened once per (file, size); sizes are kept to a quarter point. Each
+// font file is read into memory once and every size is opened from those bytes: FreeType reading
+// glyphs through a file stream costs a seek and a read per glyph. The bytes are a private copy,
+// never a mapping, so an update rewriting the file in place cannot pull them away.
 // Main thread only.
 #pragma once
 
+#include <cstdint>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <utility>
@@ -38,8 +43,16 @@ public:
     void setFallbackFiles(const std::vector<std::string>& paths);
     const std::vector<std::string>& getFallbackFiles() const { return m_fallbackFiles; }
 
-    // Closes every font (they are reopened on demand) and forgets resolutions and failures.
+    // Closes every font (they are reopened on demand), drops the files' bytes and the cached glyphs,
+    // and forgets resolutions and failures.
     void purge();
+
+    // Bytes of font files held in memory (tests and benchmarks).
+    size_t fileBytesHeld() const;
+
+    // Called at every purge, after the fonts are closed (caches of what the fonts drew). Once per
+    // function.
+    void addPurgeListener(void (*listener)());
 
     // The size the cache actually uses for `size` (quarter points, clamped).
     static float effectiveSize(float size);
@@ -51,11 +64,16 @@ private:
     FontCache& operator=(const FontCache&) = delete;
 
     bool ensureTtf();
+    // The file's bytes, read on first use; null (logged) when it cannot be read.
+    const std::vector<uint8_t>* fileBytes(const std::string& fullPath);
 
     std::vector<std::string> m_fallbackFiles;
     std::map<std::pair<std::string, int>, TTF_Font*> m_fonts;  // (path, quarter points)
     std::map<std::string, std::string> m_resolved;             // name -> full path or ""
+    // The bytes every open font of a file reads; dropped only after those fonts are closed.
+    std::map<std::string, std::unique_ptr<std::vector<uint8_t>>> m_fileBytes;
     std::set<std::string> m_failedFiles;
+    std::vector<void (*)()> m_purgeListeners;
     std::string m_fallbackFile;  // the fallback that opened; empty until one did
     bool m_fallbackMissingLogged = false;
     bool m_ttfReady = false;

@@ -11,6 +11,7 @@
 #include "engine/base/Log.h"
 #include "engine/resources/Texture2D.h"
 #include "engine/text/FontCache.h"
+#include "engine/text/GlyphCache.h"
 #include "engine/text/Utf8.h"
 
 namespace engine {
@@ -52,6 +53,7 @@ struct Run {
     TTF_Font* font;
     std::string utf8;
     int width;
+    std::vector<uint32_t> cps;
 };
 
 struct Line {
@@ -90,7 +92,7 @@ public:
             TTF_Font* f = fontFor(cps[i]);
             size_t j = i + 1;
             while (j < e && fontFor(cps[j]) == f) ++j;
-            Run r{f, encodeUtf8(cps, i, j), 0};
+            Run r{f, encodeUtf8(cps, i, j), 0, std::vector<uint32_t>(cps.begin() + i, cps.begin() + j)};
             int w = 0, h = 0;
             if (TTF_SizeUTF8(f, r.utf8.c_str(), &w, &h) == 0) r.width = w;
             out.push_back(std::move(r));
@@ -177,6 +179,95 @@ bool layoutText(const std::string& text, const TextStyle& style, Layout* layout)
     return true;
 }
 
+// A glyph of a run put together from the cache: its coverage's left column in the run's picture.
+struct RunGlyph {
+    const CachedGlyph* glyph;
+    int left;
+};
+
+// The run's glyphs from the cache, placed as SDL_ttf places them when nothing moves a glyph off
+// the sum of the advances before it. Shaping that does (kerning pairs) shows as a width that is not
+// that sum; false then, and the run is rendered whole by SDL_ttf.
+bool cachedRun(const Run& run, std::vector<RunGlyph>* out) {
+    GlyphCache& cache = GlyphCache::instance();
+    out->clear();
+    int pen = 0, minX = 0, maxX = 0;
+    for (uint32_t cp : run.cps) {
+        const CachedGlyph* g = cache.glyph(run.font, cp);
+        if (!g) return false;
+        out->push_back({g, pen - g->originX});
+        minX = std::min(minX, pen + g->minX);
+        maxX = std::max(maxX, std::max(pen + g->maxX, pen + g->advance));
+        pen += g->advance;
+    }
+    if (maxX - minX != run.width) return false;
+    for (RunGlyph& g : *out) g.left -= minX;
+    return true;
+}
+
+// Coverage of a text block, one byte a pixel: cheaper to put glyphs together in than the RGBA
+// picture, which is written once at the end.
+struct CoveragePlane {
+    int w, h;
+    std::vector<uint8_t>& bytes;
+    // The bytes are kept from one text to the next (main thread only): a new block of memory for
+    // every label costs more than putting its glyphs together.
+    CoveragePlane(int width, int height) : w(width), h(height), bytes(sharedBytes()) {
+        bytes.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+    }
+    ~CoveragePlane() {
+        if (bytes.capacity() > kKeptBytes) std::vector<uint8_t>().swap(bytes);
+    }
+    static constexpr size_t kKeptBytes = 1u << 20;
+    static std::vector<uint8_t>& sharedBytes() {
+        static std::vector<uint8_t>* kept = new std::vector<uint8_t>();
+        return *kept;
+    }
+
+    // Adds the glyph's coverage with its top-left corner at (x, y), cut at the edges. Overlapping
+    // edges of neighbours keep the bits of both, as SDL_ttf does within a run.
+    void add(const CachedGlyph& g, int x, int y) {
+        const int x0 = std::max(0, x), y0 = std::max(0, y);
+        const int x1 = std::min(w, x + g.width), y1 = std::min(h, y + g.height);
+        const int n = x1 - x0;
+        for (int row = y0; row < y1; ++row) {
+            const uint8_t* __restrict from =
+                g.coverage.data() + static_cast<size_t>(row - y) * g.width + (x0 - x);
+            uint8_t* __restrict to = bytes.data() + static_cast<size_t>(row) * w + x0;
+            for (int i = 0; i < n; ++i) to[i] |= from[i];
+        }
+    }
+    // Replaces the coverage under SDL_ttf's ARGB8888 picture of a run by the picture's alpha.
+    void put(SDL_Surface* glyphs, int x, int y) {
+        const int x0 = std::max(0, x), y0 = std::max(0, y);
+        const int x1 = std::min(w, x + glyphs->w), y1 = std::min(h, y + glyphs->h);
+        for (int row = y0; row < y1; ++row) {
+            const uint32_t* from =
+                reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(glyphs->pixels) +
+                                                  static_cast<size_t>(row - y) * glyphs->pitch) +
+                (x0 - x);
+            uint8_t* to = bytes.data() + static_cast<size_t>(row) * w + x0;
+            for (int i = 0; i < x1 - x0; ++i) to[i] = static_cast<uint8_t>(from[i] >> 24);
+        }
+    }
+    // White with the coverage as alpha, into `target` (RGBA32, w x h).
+    void writeTo(SDL_Surface* target) const {
+        for (int row = 0; row < h; ++row) {
+            const uint8_t* __restrict from = bytes.data() + static_cast<size_t>(row) * w;
+            uint32_t* __restrict to = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target->pixels) +
+                                                                  static_cast<size_t>(row) * target->pitch);
+            // RGBA32 as a 32-bit value: alpha is the top byte on little-endian machines.
+            for (int i = 0; i < w; ++i) {
+#if SDL_BYTEORDER == SDL_LIL_ENDIAN
+                to[i] = 0x00FFFFFFu | (static_cast<uint32_t>(from[i]) << 24);
+#else
+                to[i] = 0xFFFFFF00u | from[i];
+#endif
+            }
+        }
+    }
+};
+
 TextMetrics metricsOf(const Layout& layout, const TextStyle& style) {
     TextMetrics m;
     m.lineCount = static_cast<int>(layout.lines.size());
@@ -220,12 +311,19 @@ SDL_Surface* TextRenderer::render(const std::string& text, const TextStyle& styl
     if (style.vAlignment == TextVAlignment::Center) y0 = (h - textHeight) / 2;
     if (style.vAlignment == TextVAlignment::Bottom) y0 = h - textHeight;
     const SDL_Color white{255, 255, 255, 255};
-    // The glyphs of every run and where they go.
+    // The glyphs of every run and where they go: SDL_ttf's picture of a run, or glyphs of the cache.
     struct Placed {
         SDL_Surface* glyphs;
         int x, y;
     };
+    struct PlacedGlyph {
+        const CachedGlyph* glyph;
+        int x, y;
+    };
     std::vector<Placed> placed;
+    std::vector<PlacedGlyph> placedGlyphs;
+    std::vector<RunGlyph> runGlyphs;
+    GlyphCache::instance().trim();
     for (size_t k = 0; k < layout.lines.size(); ++k) {
         const Line& line = layout.lines[k];
         float x = 0;
@@ -235,8 +333,12 @@ SDL_Surface* TextRenderer::render(const std::string& text, const TextStyle& styl
         int runX = static_cast<int>(std::floor(x));
         for (const Run& run : line.runs) {
             if (run.utf8.empty()) continue;
-            if (SDL_Surface* glyphs = TTF_RenderUTF8_Blended(run.font, run.utf8.c_str(), white))
-                placed.push_back({glyphs, runX, y + layout.ascent - TTF_FontAscent(run.font)});
+            const int runY = y + layout.ascent - TTF_FontAscent(run.font);
+            if (cachedRun(run, &runGlyphs)) {
+                for (const RunGlyph& g : runGlyphs) placedGlyphs.push_back({g.glyph, runX + g.left, runY});
+            } else if (SDL_Surface* glyphs = TTF_RenderUTF8_Blended(run.font, run.utf8.c_str(), white)) {
+                placed.push_back({glyphs, runX, runY});
+            }
             runX += run.width;
         }
     }
@@ -246,10 +348,20 @@ SDL_Surface* TextRenderer::render(const std::string& text, const TextStyle& styl
     } else {
         // Transparent white where no glyphs land: edges of glyphs stay white when the texture is
         // filtered. A one-run label's glyphs cover it all (their own background is transparent white).
-        const bool covered = placed.size() == 1 && placed[0].x == 0 && placed[0].y == 0 &&
-                             placed[0].glyphs->w == w && placed[0].glyphs->h == h;
-        if (!covered) SDL_FillRect(target, nullptr, SDL_MapRGBA(target->format, 255, 255, 255, 0));
-        for (const Placed& p : placed) copyGlyphs(p.glyphs, target, p.x, p.y);
+        const bool covered = placed.size() == 1 && placedGlyphs.empty() && placed[0].x == 0 &&
+                             placed[0].y == 0 && placed[0].glyphs->w == w && placed[0].glyphs->h == h;
+        const bool allArgb = std::all_of(placed.begin(), placed.end(), [](const Placed& p) {
+            return p.glyphs->format->format == SDL_PIXELFORMAT_ARGB8888;
+        });
+        if (!placedGlyphs.empty() && allArgb) {
+            CoveragePlane plane(w, h);
+            for (const Placed& p : placed) plane.put(p.glyphs, p.x, p.y);
+            for (const PlacedGlyph& p : placedGlyphs) plane.add(*p.glyph, p.x, p.y);
+            plane.writeTo(target);
+        } else {
+            if (!covered) SDL_FillRect(target, nullptr, SDL_MapRGBA(target->format, 255, 255, 255, 0));
+            for (const Placed& p : placed) copyGlyphs(p.glyphs, target, p.x, p.y);
+        }
     }
     for (const Placed& p : placed) SDL_FreeSurface(p.glyphs);
     return target;

@@ -508,6 +508,68 @@ TEST_P(ScrollViewDrawTest, DrawsOnlyInsideTheViewAndSkipsWhatIsOutside) {
     EXPECT_EQ(renderer()->getStats().quads, 50u);
 }
 
+// A long list is laid out once and its visible rows are found by position; rows moved by hand,
+// added to the container directly or shown out of order are still drawn where they are.
+TEST_P(ScrollViewDrawTest, LongListsDrawTheRowsWhereverTheyAre) {
+    const std::string red = scratchDir() + "red.png";
+    ASSERT_TRUE(writePng(red, 20, 20, [](int, int) { return engine::Color4B(255, 0, 0, 255); }));
+    XSuperScrollView* view = XSuperScrollView::create();
+    scene()->addChild(view);
+    view->setPosition(100, 100);
+    view->setViewSize(engine::Size(200, 100));
+    view->setDirection(en_SuperScrollview_Direction_V);
+    view->setCellSpace(5);
+    std::vector<XWindow*> rows;
+    const auto row = [&]() {
+        auto* holder = XWindow::create();
+        holder->setContentSize(engine::Size(200, 20));
+        engine::Sprite* picture = engine::Sprite::create(red);
+        picture->setScaleX(10);
+        picture->setPosition(100, 10);
+        holder->addChild(picture);
+        return holder;
+    };
+    for (int i = 0; i < 500; ++i) {
+        rows.push_back(row());
+        view->addNodeToContainer(rows.back());
+        if (i == 250) {
+            // A window put into the container by hand moves with the rows appended after it.
+            XWindow* loose = row();
+            loose->setPosition(0, 7);
+            view->getContainer()->addChild(loose);
+            rows.push_back(loose);
+        }
+    }
+    // As if every append had moved the rows before it: row i sits (500 - 1 - i) cells up.
+    EXPECT_EQ(view->getContentSize().height, 500 * 25);
+    EXPECT_EQ(rows.front()->getPositionY(), 499 * 25);
+    EXPECT_EQ(rows[250]->getPositionY(), 249 * 25);
+    EXPECT_EQ(rows[251]->getPositionY(), 7 + 249 * 25);
+    EXPECT_EQ(rows.back()->getPositionY(), 0);
+    EXPECT_EQ(rows.back()->getTag(), 499);  // the window added by hand has no tag to count
+
+    view->setContentOffset(engine::Point(0, -100 * 25 - 10));  // rows cut at both edges
+    step();
+    EXPECT_EQ(renderer()->getStats().quads, 5u);
+    // A far row moved into the view by hand.
+    rows[3]->setPosition(0, 100 * 25 + 40);
+    step();
+    EXPECT_EQ(renderer()->getStats().quads, 6u);
+    rows[3]->setVisible(false);
+    step();
+    EXPECT_EQ(renderer()->getStats().quads, 5u);
+    // Appends continue the list below the last row.
+    XWindow* last = row();
+    view->addNodeToContainer(last);
+    EXPECT_EQ(view->getContentSize().height, 501 * 25);
+    EXPECT_EQ(last->getPositionY(), 0);
+    EXPECT_EQ(rows.back()->getPositionY(), 25);
+    EXPECT_EQ(last->getTag(), 500);
+    view->setContentOffset(engine::Point(0, 0));
+    step();
+    EXPECT_EQ(renderer()->getStats().quads, 5u);
+}
+
 TEST_P(ScrollViewDrawTest, PicturesStickingIntoTheViewAreDrawn) {
     const std::string red = scratchDir() + "red.png";
     ASSERT_TRUE(writePng(red, 20, 20, [](int, int) { return engine::Color4B(255, 0, 0, 255); }));

@@ -100,6 +100,16 @@ TEST_F(BindingTest, ClassesInheritThroughTheirClassTables) {
     // A base-class function on a derived object keeps the object's class.
     ASSERT_TRUE(lua.run("holder = Node:create(); holder:addChild(probe, 0, 1)"));
     EXPECT_EQ(lua.text("tolua.type(holder:getChildByTag(1))"), "ProbeNode");
+    // Each class table holds the methods it inherits, so a call finds them without walking the
+    // chain; its own stay its own, and methods a script gives a base class later are still found.
+    EXPECT_TRUE(
+        lua.truth("rawget(Layer, 'setTag') ~= nil and rawget(Layer, 'setTag') == rawget(Node, 'setTag')"));
+    EXPECT_TRUE(lua.truth("rawget(ProbeNode, 'referenceCount') == rawget(Ref, 'referenceCount')"));
+    EXPECT_TRUE(lua.truth("rawget(ProbeNode, 'create') ~= rawget(Node, 'create')"));
+    EXPECT_EQ(lua.text("tolua.type(ProbeNode:create())"), "ProbeNode");
+    ASSERT_TRUE(lua.run("rawset(Node, 'scriptHelper', function(self) return self:getTag() + 1 end)"));
+    EXPECT_EQ(lua.number("probe:scriptHelper()"), 2);  // tag 1 from addChild
+    EXPECT_EQ(lua.number("layer:scriptHelper()"), 6);
 }
 
 TEST_F(BindingTest, ObjectsOfUnseenDerivedClassesArePushedWithTheDeclaredType) {

@@ -46,9 +46,11 @@ protected:
     std::string annotations;
 };
 
-// "Class:function" for every function the binding puts in a class table (its own, not its bases'),
-// and "name" for every bound global function: C functions of _G that a state with only the
-// standard libraries and tolua lacks.
+// "Class:function" for every function the binding puts in a class table (its own, not its bases':
+// the copies of inherited methods that registration puts in each class table are the same function
+// as in a base's table, reached through the class table's metatable chain), and "name" for every
+// bound global function: C functions of _G that a state with only the standard libraries and tolua
+// lacks.
 const char* const kBoundNames = R"(
     local names, registry = {}, debug.getregistry()
     local plain = {}
@@ -56,11 +58,19 @@ const char* const kBoundNames = R"(
         "getmetatable", "ipairs", "load", "loadfile", "loadstring", "module", "newproxy", "next",
         "pairs", "pcall", "print", "rawequal", "rawget", "rawset", "require", "select", "setfenv",
         "setmetatable", "tonumber", "tostring", "type", "unpack", "xpcall" }) do plain[n] = true end
+    local function inherited(class, key, fn)
+        local base = getmetatable(class)
+        while type(base) == "table" do
+            if rawequal(rawget(base, key), fn) then return true end
+            base = getmetatable(base)
+        end
+        return false
+    end
     for name, value in pairs(_G) do
         if type(value) == "table" and registry[name] == value then
             for key, fn in pairs(value) do
                 if type(key) == "string" and type(fn) == "function" and not key:match("^[._]")
-                    and key ~= "new_local" then
+                    and key ~= "new_local" and not inherited(value, key, fn) then
                     names[#names + 1] = name .. ":" .. key
                 end
             end

@@ -13,6 +13,7 @@
 #include "engine/scene/LabelTTF.h"
 #include "engine/scene/Scene.h"
 #include "engine/text/FontCache.h"
+#include "engine/text/GlyphCache.h"
 #include "engine/text/TextRenderer.h"
 #include "support/LogCapture.h"
 #include "support/RenderFixture.h"
@@ -210,20 +211,29 @@ TEST_F(LabelTTFTest, MalformedUtf8IsDrawnNotDropped) {
 
 namespace {
 
-// The glyphs' pixels are moved into the label's picture by hand; they must be what SDL's own
-// conversion gives, Latin and Chinese, on a line of their own and inside a wider box.
+// The label's picture is put together from cached glyphs, or from SDL_ttf's picture of a run where
+// shaping moves glyphs (kerning pairs); either way it must be what SDL_ttf draws, converted as SDL
+// converts it, Latin and Chinese, on a line of their own and inside a wider box, the first time
+// and from the cache.
 TEST(TextRendererTest, PictureHoldsTheGlyphsAsSdlConvertsThem) {
-    for (const char* text : {"Velmora core", "客户端演示"}) {
+    struct Case {
+        const char* font;
+        const char* text;
+    };
+    for (const Case& c : {Case{kWqy, "Velmora core"}, Case{kWqy, "客户端演示"}, Case{kWqy, "Hello, World"},
+                          Case{kDejaVu, "AVATAR WAVE To. Ty"}, Case{kDejaVu, "office 123"},
+                          Case{kWqy, "中文 and Latin 混排"}}) {
+        const char* text = c.text;
         engine::TextStyle style;
-        style.fontName = kWqy;
+        style.fontName = c.font;
         style.fontSize = 28;
-        TTF_Font* font = FontCache::instance().font(kWqy, 28);
+        TTF_Font* font = FontCache::instance().font(c.font, 28);
         ASSERT_NE(font, nullptr);
         SDL_Surface* glyphs = TTF_RenderUTF8_Blended(font, text, SDL_Color{255, 255, 255, 255});
         ASSERT_NE(glyphs, nullptr);
         SDL_Surface* expected = SDL_ConvertSurfaceFormat(glyphs, SDL_PIXELFORMAT_RGBA32, 0);
         SDL_FreeSurface(glyphs);
-        for (float boxExtra : {0.0f, 12.0f}) {
+        for (float boxExtra : {0.0f, 0.0f, 12.0f}) {
             if (boxExtra > 0) style.dimensions = engine::Size(expected->w + boxExtra, 0);
             SDL_Surface* picture = engine::TextRenderer::render(text, style, nullptr);
             ASSERT_NE(picture, nullptr) << text;
@@ -240,11 +250,90 @@ TEST(TextRendererTest, PictureHoldsTheGlyphsAsSdlConvertsThem) {
                 for (int x = expected->w * 4 + 3; x < picture->w * 4; x += 4) differing += a[x] != 0;
             }
             EXPECT_EQ(differing, 0) << text << " box +" << boxExtra;
+            ASSERT_EQ(picture->w, expected->w + static_cast<int>(boxExtra));
             EXPECT_GT(inked, 50) << text;
             SDL_FreeSurface(picture);
         }
         SDL_FreeSurface(expected);
     }
+}
+
+// Each glyph is rendered once per font and size, and the font files are read once: a second label of
+// the same characters renders nothing new, another size renders its own glyphs, and a purge drops
+// the glyphs and the files' bytes (reopened on demand).
+TEST(TextRendererTest, GlyphsAreRenderedOnceAndPurgedWithTheFonts) {
+    FontCache& fonts = FontCache::instance();
+    engine::GlyphCache& glyphs = engine::GlyphCache::instance();
+    fonts.purge();
+    EXPECT_EQ(fonts.fileBytesHeld(), 0u);
+    EXPECT_EQ(glyphs.bytesHeld(), 0u);
+    engine::TextStyle style;
+    style.fontName = kWqy;
+    style.fontSize = 20;
+    const auto renders = [&](const char* text) {
+        const size_t before = glyphs.glyphsRendered();
+        SDL_FreeSurface(engine::TextRenderer::render(text, style, nullptr));
+        return glyphs.glyphsRendered() - before;
+    };
+    EXPECT_EQ(renders("客户端演示"), 5u);
+    EXPECT_EQ(renders("演示客户端"), 0u);
+    EXPECT_EQ(renders("示例"), 1u);
+    style.fontSize = 24;
+    EXPECT_EQ(renders("客户端"), 3u);
+    EXPECT_EQ(fonts.fileBytesHeld(), std::filesystem::file_size(kWqy));  // one copy for both sizes
+    EXPECT_GT(glyphs.bytesHeld(), 0u);
+
+    // Past the budget the cache starts afresh before the next text, and still draws it whole.
+    glyphs.setBudget(1);
+    SDL_Surface* picture = engine::TextRenderer::render("客户端演示", style, nullptr);
+    ASSERT_NE(picture, nullptr);
+    int inked = 0;
+    for (int y = 0; y < picture->h; ++y)
+        for (int x = 3; x < picture->w * 4; x += 4)
+            inked += static_cast<const uint8_t*>(picture->pixels)[y * picture->pitch + x] > 64;
+    EXPECT_GT(inked, 100);
+    SDL_FreeSurface(picture);
+    EXPECT_EQ(renders("客户端演示"), 5u);
+    glyphs.setBudget(engine::GlyphCache::kDefaultBudget);
+
+    fonts.purge();
+    EXPECT_EQ(fonts.fileBytesHeld(), 0u);
+    EXPECT_EQ(glyphs.bytesHeld(), 0u);
+    EXPECT_EQ(renders("客户端"), 3u);
+}
+
+}  // namespace
+
+namespace {
+
+// Labels showing the same thing share one picture; anything that changes the picture (text, size,
+// box, alignment) gives another, a font cache purge drops the shared ones, and a budget of 0 gives
+// every label its own.
+TEST_F(LabelTTFTest, LabelsOfTheSameTextShareOnePicture) {
+    LabelTTF* a = LabelTTF::create(kChinese, kWqy, 20);
+    LabelTTF* b = LabelTTF::create(kChinese, kWqy, 20);
+    ASSERT_NE(a->getTexture(), nullptr);
+    EXPECT_EQ(a->getTexture(), b->getTexture());
+    EXPECT_EQ(a->getContentSize(), b->getContentSize());
+    EXPECT_EQ(a->getLineCount(), b->getLineCount());
+    EXPECT_NE(LabelTTF::create(kChinese, kWqy, 21)->getTexture(), a->getTexture());
+    EXPECT_NE(LabelTTF::create(kChinese, kWqy, 20, Size(200, 0), engine::TextHAlignment::Right)->getTexture(),
+              a->getTexture());
+    b->setString("Velmora");
+    EXPECT_NE(b->getTexture(), a->getTexture());
+    EXPECT_GT(inkedPixels(b), 50);
+    b->setString(kChinese);
+    EXPECT_EQ(b->getTexture(), a->getTexture());
+
+    engine::Texture2D* before = a->getTexture();
+    FontCache::instance().purge();
+    EXPECT_EQ(a->getTexture(), before);  // a label keeps what it shows
+    EXPECT_NE(LabelTTF::create(kChinese, kWqy, 20)->getTexture(), before);
+
+    LabelTTF::setSharedPictureBudget(0);
+    EXPECT_NE(LabelTTF::create(kChinese, kWqy, 20)->getTexture(),
+              LabelTTF::create(kChinese, kWqy, 20)->getTexture());
+    LabelTTF::setSharedPictureBudget(LabelTTF::kDefaultSharedPictureBudget);
 }
 
 }  // namespace

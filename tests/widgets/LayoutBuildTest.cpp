@@ -17,6 +17,7 @@
 #include "engine/scene/LabelBMFont.h"
 #include "engine/scene/LabelTTF.h"
 #include "engine/scene/Sprite.h"
+#include "engine/text/GlyphCache.h"
 #include "support/LogCapture.h"
 #include "widgets/WidgetTestSupport.h"
 
@@ -124,6 +125,16 @@ TEST_F(LayoutBuildTest, LabelAttributes) {
     EXPECT_EQ(bitmap->getLabelTTF(), nullptr);
     EXPECT_EQ(bitmap->getLabelBMFont()->getAnchorPoint(), Point(1, 0));
     EXPECT_EQ(bitmap->getLabelBMFont()->getContentSize(), Size(15, 7));
+    // The stock caption of a bitmap-font label is never drawn in TTF; when the font does not
+    // load, it is (once the label is built).
+    const size_t rendered = engine::GlyphCache::instance().glyphsRendered();
+    ASSERT_NE(build("<label id='1' caption='\xE2\x98\x83\xE2\x98\x84' fontfile='digits.fnt'/>"), nullptr);
+    EXPECT_EQ(engine::GlyphCache::instance().glyphsRendered(), rendered);
+    XMainWnd* fallback = build("<label id='2' caption='No font' fontfile='missing.fnt'/>");
+    ASSERT_NE(fallback, nullptr);
+    ASSERT_NE(widget<XLabel>(fallback, 2)->getLabelTTF(), nullptr);
+    EXPECT_EQ(widget<XLabel>(fallback, 2)->getLabelTTF()->getString(), "No font");
+    EXPECT_GT(widget<XLabel>(fallback, 2)->getLabelTTF()->getContentSize().width, 20);
     auto* plain = widget<XLabel>(screen, 3);
     EXPECT_EQ(plain->GetFontSize(), 18);
     EXPECT_EQ(plain->GetFontColor(), Color3B(0, 0, 0));
