@@ -109,6 +109,9 @@ bool runEvents(JavaSide& java, Simulator& simulator, const InputScript& script, 
             case InputScript::Kind::ToolKey:
                 simulator.onKeyName(e.text);
                 break;
+            case InputScript::Kind::Inspect:
+                simulator.inspect(e.x, e.y);
+                break;
             case InputScript::Kind::Background:
                 java.pause();
                 break;
@@ -242,8 +245,10 @@ int main(int argc, char** argv) {
         window = std::make_unique<WindowInput>(&java, options.width, options.height);
         window->keyHook = [&simulator](int key) { return simulator.onKey(key); };
         window->textHook = [&simulator](const char* text) { return simulator.onText(text); };
+        window->inspectHook = [&simulator](float x, float y) { simulator.inspect(x, y); };
     }
     SoftKeyboard keyboard(&java, !options.headless, options.library);
+    simulator.consoleHook = [&keyboard](bool open) { keyboard.setConsoleOpen(open); };
 
     size_t nextEvent = 0;
     auto start = std::chrono::steady_clock::now();
@@ -261,6 +266,7 @@ int main(int argc, char** argv) {
         ++frame;
         simulator.beforeFrame(frame);
         runEvents(java, simulator, script, &nextEvent, frame, false);
+        simulator.beforeDraw();
         if (!java.render()) {
             status = 1;
             break;

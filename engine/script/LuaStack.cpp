@@ -32,6 +32,8 @@ std::vector<LuaStack*>& liveStacks() {
 // of a later one.
 int s_nextHandler = 1;
 
+LuaStack::ErrorObserver s_errorObserver = nullptr;
+
 // Handlers table in the registry, keyed by the address of this variable.
 char s_handlersKey;
 
@@ -298,7 +300,7 @@ int LuaStack::protectedCall(int numArgs, int numResults, const char* what) {
     ScriptCallState::restoreDepth(savedDepth);
     if (status != 0) {
         const char* message = lua_tostring(m_state, -1);
-        ENGINE_LOGE(kTag, "error in %s: %s", what, message ? message : "(no message)");
+        reportError(what, message ? message : "(no message)");
         lua_pop(m_state, 1);
     }
     lua_remove(m_state, functionIndex);
@@ -372,7 +374,9 @@ int LuaStack::executeBuffer(const char* data, size_t size, const char* chunkName
     int status = luaL_loadbuffer(m_state, data, size, chunkName);
     if (status != 0) {
         const char* message = lua_tostring(m_state, -1);
-        ENGINE_LOGE(kTag, "cannot load %s: %s", what, message ? message : "(no message)");
+        if (!s_errorObserver || !s_errorObserver(what, message ? message : "(no message)")) {
+            ENGINE_LOGE(kTag, "cannot load %s: %s", what, message ? message : "(no message)");
+        }
         lua_pop(m_state, 1);
         return status;
     }
@@ -401,6 +405,17 @@ void LuaStack::addPackagePath(const std::string& path) {
         lua_setfield(m_state, -2, "path");
     }
     lua_pop(m_state, 1);
+}
+
+void LuaStack::setErrorObserver(ErrorObserver observer) {
+    s_errorObserver = observer;
+}
+
+void LuaStack::reportError(const char* what, const char* message) {
+    if (!what) what = "script";
+    if (!message) message = "(no message)";
+    if (s_errorObserver && s_errorObserver(what, message)) return;
+    ENGINE_LOGE(kTag, "error in %s: %s", what, message);
 }
 
 void LuaStack::clean() {

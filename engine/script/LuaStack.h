@@ -83,6 +83,16 @@ public:
     // Turns the value at `index` into a handler result, as executeFunction does.
     static int toHandlerResult(lua_State* L, int index);
 
+    // Sees every Lua error of a protected call here (and those others report): `what` names the
+    // call ("handler 12", a file name), `message` is the error with its traceback. Returning true
+    // means the observer logged it itself; false leaves the usual log line. Null removes it.
+    // Main thread; the observer must not call Lua.
+    using ErrorObserver = bool (*)(const char* what, const char* message);
+    static void setErrorObserver(ErrorObserver observer);
+    // Hands a Lua error to the observer, or logs it as "error in WHAT: MESSAGE" when there is none
+    // or it declines.
+    static void reportError(const char* what, const char* message);
+
 private:
     // Calls the chunk or function below numArgs arguments with a traceback handler, leaving
     // `numResults` results on success. Returns the Lua status; on error the stack is as before
