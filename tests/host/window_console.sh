@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# The Lua console through a real window's own event path: on a private Xvfb server, xdotool
+# presses F12, types "6*7", Return, then Up and Return (the history), then a failing line, as a
+# user's keyboard would (X key events, which SDL turns into text only while text input is on).
+# The results must reach standard output and the window's last frame must show the console.
+# Usage: window_console.sh GAMECLIENT RESOURCES
+set -euo pipefail
+host=$1 resources=$2
+export SDL_VIDEODRIVER=x11
+dir=$(mktemp -d)
+xvfb_pid= host_pid=
+cleanup() {
+    [ -n "$host_pid" ] && kill "$host_pid" 2>/dev/null && wait "$host_pid" 2>/dev/null
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+    rm -rf "$dir"
+}
+trap cleanup EXIT
+
+exec 3> "$dir/display"
+Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp > "$dir/xvfb.txt" 2>&1 &
+xvfb_pid=$!
+exec 3>&-
+for _ in $(seq 100); do
+    [ -s "$dir/display" ] && break
+    sleep 0.1
+done
+[ -s "$dir/display" ] || { echo "Xvfb did not start"; cat "$dir/xvfb.txt"; exit 1; }
+export DISPLAY=":$(head -n1 "$dir/display")"
+
+"$host" --size 640x360 --resources "$resources" --writable "$dir/writable" \
+    --screenshot "$dir/window.png" > "$dir/out.txt" 2> "$dir/err.txt" &
+host_pid=$!
+
+# Waits (polling, bounded) until standard output holds the fixed string $1.
+wait_for() {
+    for _ in $(seq 300); do
+        grep -qF -- "$1" "$dir/out.txt" && return 0
+        kill -0 "$host_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    echo "never saw: $1"
+    cat "$dir/out.txt" "$dir/err.txt"
+    exit 1
+}
+
+window=$(timeout 60 xdotool search --sync --pid "$host_pid" | head -n1)
+xdotool windowfocus "$window"
+xdotool key --delay 50 F12
+xdotool type --delay 30 '6*7'
+xdotool key --delay 50 Return
+wait_for "lua> 6*7"
+xdotool key --delay 50 Up Return
+xdotool type --delay 30 'error("boom")'
+xdotool key --delay 50 Return
+wait_for 'lua> error("boom")'
+kill -TERM "$host_pid"
+wait "$host_pid" || { echo "the host failed"; cat "$dir/err.txt"; exit 1; }
+host_pid=
+[ "$(grep -c -xF '42' "$dir/out.txt")" = 2 ] || { echo "6*7 did not give 42 twice"; cat "$dir/out.txt"; exit 1; }
+grep -qF 'error: console:1: boom' "$dir/out.txt" || { cat "$dir/out.txt"; exit 1; }
+[ -s "$dir/window.png" ] || { echo "no window picture"; exit 1; }
+if [ -n "${GAME_KEEP_PICTURE:-}" ]; then cp "$dir/window.png" "$GAME_KEEP_PICTURE"; fi
+echo "window console: typed lines, history and errors arrived through X key events"
