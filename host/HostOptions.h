@@ -37,6 +37,7 @@ public:
     std::string proxyHost;
     int proxyPort = 0;
     std::string net;  // --net: the proxy's conditions as given
+    double zoom = 0;  // --zoom: window size / frame size; 0 = shrink to fit the monitor when needed
 
     // Parses argv (argv[0] is skipped). False with a one-line reason in *error on a bad option.
     static bool parse(int argc, char** argv, HostOptions* out, std::string* error);

@@ -2,10 +2,12 @@
 // built classes, has Java load libgame.so (JNI_OnLoad), sets up the surface (window or
 // headless), calls the renderer initialisation with the frame size, then draws frames through
 // the renderer's natives, feeding scripted or window input in between. See --help.
+#include <SDL.h>
 #include <dlfcn.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -150,6 +152,33 @@ int checkLayout(const HostOptions& options) {
     return check(options.checkLayout.c_str(), options.resources.c_str());
 }
 
+// Windowed: a frame larger than the monitor (or --zoom) is shown scaled in a smaller window; the
+// library keeps drawing at the frame size. Returns what the status line tells ("" when 1:1).
+std::string zoomWindow(const HostOptions& options) {
+    SDL_Window* window = nullptr;
+    for (Uint32 id = 1; id < 64 && !window; ++id) window = SDL_GetWindowFromID(id);
+    SDL_Renderer* renderer = window ? SDL_GetRenderer(window) : nullptr;
+    if (!renderer) return "";
+    double zoom = options.zoom;
+    if (zoom <= 0) {
+        SDL_Rect usable;
+        if (SDL_GetDisplayUsableBounds(SDL_GetWindowDisplayIndex(window), &usable) != 0) return "";
+        zoom = std::min({1.0, static_cast<double>(usable.w) / options.width,
+                         static_cast<double>(usable.h) / options.height});
+        if (zoom >= 1.0) return "";
+    }
+    const int w = std::max(1, static_cast<int>(options.width * zoom));
+    const int h = std::max(1, static_cast<int>(options.height * zoom));
+    SDL_RenderSetLogicalSize(renderer, options.width, options.height);
+    SDL_SetWindowSize(window, w, h);
+    SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    hostLog('I', "window %dx%d shows the %dx%d frame at zoom %.2f", w, h, options.width, options.height,
+            zoom);
+    char note[64];
+    std::snprintf(note, sizeof note, "window %dx%d, zoom %.2f", w, h, zoom);
+    return note;
+}
+
 // F2: the same command line at another device profile (the process is replaced, so the client
 // starts afresh). Returns only when the restart fails.
 void restartWithDevice(int argc, char** argv, const std::string& device) {
@@ -242,6 +271,7 @@ int main(int argc, char** argv) {
     if (!simulator.start()) status = 1;
     std::unique_ptr<WindowInput> window;
     if (!options.headless) {
+        simulator.windowNote = zoomWindow(options);
         window = std::make_unique<WindowInput>(&java, options.width, options.height);
         window->keyHook = [&simulator](int key) { return simulator.onKey(key); };
         window->textHook = [&simulator](const char* text) { return simulator.onText(text); };

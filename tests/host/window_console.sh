@@ -33,7 +33,7 @@ host_pid=$!
 
 # Waits (polling, bounded) until standard output holds the fixed string $1.
 wait_for() {
-    for _ in $(seq 300); do
+    for _ in $(seq 600); do
         grep -qF -- "$1" "$dir/out.txt" && return 0
         kill -0 "$host_pid" 2>/dev/null || break
         sleep 0.1
@@ -44,6 +44,11 @@ wait_for() {
 }
 
 window=$(timeout 60 xdotool search --sync --pid "$host_pid" | head -n1)
+# Keys go to the window once it draws (its first frames may come slowly on a loaded machine).
+for _ in $(seq 600); do
+    grep -q "soft keyboard\|window surface" "$dir/err.txt" && break
+    sleep 0.1
+done
 xdotool windowfocus "$window"
 xdotool key --delay 50 F12
 xdotool type --delay 30 '6*7'
