@@ -7,6 +7,9 @@
 set -euo pipefail
 host=$1 resources=$2
 export SDL_VIDEODRIVER=x11
+# Stopped by a signal at a moment the JVM chooses nothing about, LeakSanitizer's exit scan now and
+# then trips over the JVM's threads ("Tracer caught signal 11"); leaks are window_smoke.sh's job.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
 dir=$(mktemp -d)
 xvfb_pid= host_pid=
 cleanup() {
