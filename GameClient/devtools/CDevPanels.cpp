@@ -149,7 +149,7 @@ void CDevPanels::Start(CSocketManager* sockets) {
     p.root = engine::Node::create();
     p.root->retain();
     p.errors = CDevTextBlock::create(100, kFontSize, engine::Color4B(70, 0, 0, 225));
-    p.stats = CDevTextBlock::create(kStatsWidth, kFontSize, engine::Color4B(0, 0, 0, 190));
+    p.stats = CDevTextBlock::create(kStatsWidth, kFontSize, engine::Color4B(0, 0, 0, 225));
     p.console = CDevTextBlock::create(100, kFontSize, engine::Color4B(20, 22, 28, 235));
     p.status = CDevTextBlock::create(100, kFontSize, engine::Color4B(10, 30, 50, 215));
     p.root->addChild(p.errors, 1);

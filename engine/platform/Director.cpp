@@ -204,14 +204,17 @@ void Director::stepFrame(float dt) {
     const int64_t drawnAt = nowMicroseconds();
     m_frameStats.updateMs = millisecondsBetween(started, updated);
     m_frameStats.drawMs = millisecondsBetween(updated, drawnAt);
-    ++m_statsFramesInSecond;
-    if (m_statsSecondStart == 0) m_statsSecondStart = started;
-    if (drawnAt - m_statsSecondStart >= 1000000) {
-        m_frameStats.framesPerSecond = static_cast<float>(m_statsFramesInSecond) * 1e6f /
-                                       static_cast<float>(drawnAt - m_statsSecondStart);
-        m_statsFramesInSecond = 0;
-        m_statsSecondStart = drawnAt;
+    // Frames per second from the wall time between frame starts, smoothed over about 30 frames
+    // (a long pause, e.g. in the background, restarts it).
+    if (m_statsSecondStart != 0) {
+        const float interval = millisecondsBetween(m_statsSecondStart, started);
+        if (interval > 0 && interval < 1000) {
+            const float fps = 1000.0f / interval;
+            m_frameStats.framesPerSecond =
+                m_frameStats.framesPerSecond > 0 ? m_frameStats.framesPerSecond * 0.97f + fps * 0.03f : fps;
+        }
     }
+    m_statsSecondStart = started;
 }
 
 void Director::setOverlayNode(Node* node) {

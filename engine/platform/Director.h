@@ -21,7 +21,7 @@ namespace engine {
 // frame; the counts are the renderer's for the running scene alone (what an overlay draws on top
 // is not counted).
 struct FrameStats {
-    float framesPerSecond = 0;  // frames drawn in the last whole second of wall time
+    float framesPerSecond = 0;  // from the wall time between frame starts, smoothed
     float updateMs = 0;         // main-thread tasks, scheduler (actions included), scene switch
     float drawMs = 0;           // visit and submission of the running scene
     uint32_t quads = 0;
@@ -158,9 +158,8 @@ private:
     uint64_t m_totalFrames = 0;
     bool m_displayStats = false;
     FrameStats m_frameStats;
-    int64_t m_statsSecondStart = 0;  // steady-clock microseconds when the current second began
-    uint32_t m_statsFramesInSecond = 0;
-    Node* m_overlayNode = nullptr;  // retained
+    int64_t m_statsSecondStart = 0;  // steady-clock microseconds when the last frame began
+    Node* m_overlayNode = nullptr;   // retained
 };
 
 }  // namespace engine
