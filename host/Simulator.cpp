@@ -143,7 +143,7 @@ void Simulator::reloadLua(const std::string& path) {
     if (full == m_startScript || full == m_runLua) {
         // The start script and the --run-lua file are run again as a whole.
         hostLog('I', "reload: running %s again", full.c_str());
-        if (!m_java->runLuaFile(full)) m_tools.showMessage("Lua reload failed: " + m_tools.lastError());
+        if (!m_java->runLuaFile(full)) reloadFailed();
         return;
     }
     switch (m_tools.reloadLua(full)) {
@@ -154,9 +154,15 @@ void Simulator::reloadLua(const std::string& path) {
             hostLog('I', "reload: %s changed; no loaded module comes from it, nothing run", full.c_str());
             break;
         default:
-            m_tools.showMessage("Lua reload failed: " + m_tools.lastError());
+            reloadFailed();
             break;
     }
+}
+
+void Simulator::reloadFailed() {
+    const std::string line = "Lua reload failed: " + m_tools.lastError();
+    hostLog('E', "%s", line.c_str());
+    m_tools.showMessage(line);
 }
 
 bool Simulator::onKey(int key) {

@@ -51,6 +51,8 @@ public:
 private:
     void reload(bool forced);
     void reloadLua(const std::string& path);
+    // Logs and shows the failed reload's error (FILE:LINE: message).
+    void reloadFailed();
     void showConsole();
     void setConsoleOpen(bool open);
     void runConsoleLine();

@@ -188,12 +188,22 @@ GAMECLIENT_TOOL void gameclient_dismiss_errors() {
     CErrorPanel::Dismiss();
 }
 
-// The newest error's first line (FILE:LINE: message); 0 when the panel is empty.
+// The newest error's first line (FILE:LINE: message; for a module that cannot load, the loader's
+// line and the one naming the mistake); 0 when the panel is empty.
 GAMECLIENT_TOOL int gameclient_last_error(char* out, int size) {
     const auto& entries = CErrorPanel::Entries();
-    copyOut(entries.empty() ? std::string()
-                            : entries.front().message.substr(0, entries.front().message.find('\n')),
-            out, size);
+    std::string line;
+    if (!entries.empty()) {
+        const std::string& message = entries.front().message;
+        size_t end = message.find('\n');
+        line = message.substr(0, end);
+        if (!line.empty() && line.back() == ':' && end != std::string::npos) {
+            size_t next = message.find_first_not_of(" \t", end + 1);
+            size_t stop = next == std::string::npos ? next : message.find('\n', next);
+            if (next != std::string::npos) line += " " + message.substr(next, stop - next);
+        }
+    }
+    copyOut(line, out, size);
     return entries.empty() ? 0 : 1;
 }
 

@@ -495,3 +495,29 @@ TEST_F(HostRun, StatsStatusLineAndInspectorThroughScriptedInput) {
 }
 
 }  // namespace
+
+namespace {
+
+// A module saved with a mistake: the reload names the file and line, in the log and over the scene.
+TEST_F(HostRun, AFailedModuleReloadGivesItsLine) {
+    const std::string resources = path("resources");
+    std::string copy = "cp -r '" + std::string(GAME_SOURCE_DIR) + "/demo/resources' '" + resources + "'";
+    ASSERT_EQ(std::system(copy.c_str()), 0);
+    write("resources/lua/mymod.lua", "return { value = 1 }\n");
+    m_stdin = write("change.lua", "package.path = '" + resources +
+                                      "/?.lua;' .. package.path\n"
+                                      "local mod = require('lua.mymod')\n"
+                                      "local f = io.open('" +
+                                      resources +
+                                      "/lua/mymod.lua', 'w')\n"
+                                      "f:write('local x =\\nreturn { value = 2 }\\n')\nf:close()\n");
+    RunResult r = run({"--resources", resources, "--frames", "100", "--watch", "--run-lua", "-"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    expectCleanRun(r);
+    EXPECT_NE(r.err.find("E/gameclient: Lua reload failed: "), std::string::npos) << r.err;
+    size_t at = r.err.find("Lua reload failed: ");
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_NE(r.err.substr(at, r.err.find('\n', at) - at).find("mymod.lua:2:"), std::string::npos) << r.err;
+}
+
+}  // namespace
