@@ -2,7 +2,9 @@
 # The Lua console through a real window's own event path: on a private Xvfb server, xdotool
 # presses F12, types "6*7", Return, then Up and Return (the history), then a failing line, as a
 # user's keyboard would (X key events, which SDL turns into text only while text input is on).
-# The results must reach standard output and the window's last frame must show the console.
+# The results must reach standard output and the window's last frame must show the console. Then
+# F4 and a Ctrl+click on the showcase's Play button: the inspector prints that window, the game
+# gets no tap.
 # Usage: window_console.sh GAMECLIENT RESOURCES
 set -euo pipefail
 host=$1 resources=$2
@@ -31,7 +33,7 @@ done
 export DISPLAY=":$(head -n1 "$dir/display")"
 
 "$host" --size 640x360 --resources "$resources" --writable "$dir/writable" \
-    --screenshot "$dir/window.png" > "$dir/out.txt" 2> "$dir/err.txt" &
+    --run-lua "$resources/lua/showcase.lua" --screenshot "$dir/window.png" > "$dir/out.txt" 2> "$dir/err.txt" &
 host_pid=$!
 
 # Waits (polling, bounded) until standard output holds the fixed string $1.
@@ -61,6 +63,10 @@ xdotool key --delay 50 Up Return
 xdotool type --delay 30 'error("boom")'
 xdotool key --delay 50 Return
 wait_for 'lua> error("boom")'
+xdotool key --delay 50 F12 F4
+# Play sits at (360, 535) of the 1280x720 design space: (180, 267) in the 640x360 window.
+xdotool mousemove --window "$window" 180 267 keydown ctrl click 1 keyup ctrl
+wait_for "inspect (180, 267): window 900/2: XButton"
 kill -TERM "$host_pid"
 wait "$host_pid" || { echo "the host failed"; cat "$dir/err.txt"; exit 1; }
 host_pid=
@@ -68,4 +74,5 @@ host_pid=
 grep -qF 'error: console:1: boom' "$dir/out.txt" || { cat "$dir/out.txt"; exit 1; }
 [ -s "$dir/window.png" ] || { echo "no window picture"; exit 1; }
 if [ -n "${GAME_KEEP_PICTURE:-}" ]; then cp "$dir/window.png" "$GAME_KEEP_PICTURE"; fi
-echo "window console: typed lines, history and errors arrived through X key events"
+grep -q "showcase: play tapped" "$dir/out.txt" && { echo "the inspector's click reached the game"; exit 1; }
+echo "window console: typed lines, history, errors and the inspector's Ctrl+click through X events"
