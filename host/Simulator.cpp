@@ -294,6 +294,7 @@ void Simulator::showConsole() {
 
 void Simulator::setConsoleOpen(bool open) {
     m_consoleOpen = open;
+    hostLog('I', "Lua console %s", open ? "open" : "closed");
     if (open) {
         showConsole();
     } else {

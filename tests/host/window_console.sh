@@ -36,10 +36,11 @@ export DISPLAY=":$(head -n1 "$dir/display")"
     --run-lua "$resources/lua/showcase.lua" --screenshot "$dir/window.png" > "$dir/out.txt" 2> "$dir/err.txt" &
 host_pid=$!
 
-# Waits (polling, bounded) until standard output holds the fixed string $1.
+
+# Waits (polling, bounded) until standard output (or the file $2) holds the fixed string $1.
 wait_for() {
     for _ in $(seq 600); do
-        grep -qF -- "$1" "$dir/out.txt" && return 0
+        grep -qF -- "$1" "${2:-$dir/out.txt}" && return 0
         kill -0 "$host_pid" 2>/dev/null || break
         sleep 0.1
     done
@@ -48,14 +49,18 @@ wait_for() {
     exit 1
 }
 
-window=$(timeout 60 xdotool search --sync --pid "$host_pid" | head -n1)
-# Keys go to the window once it draws (its first frames may come slowly on a loaded machine).
-for _ in $(seq 600); do
-    grep -q "soft keyboard\|window surface" "$dir/err.txt" && break
+window=$(timeout 60 xdotool search --sync --onlyvisible --pid "$host_pid" | head -n1)
+[ -n "$window" ] || { echo "no window"; cat "$dir/err.txt"; exit 1; }
+# Keys go to the window once it draws and has the focus (a loaded machine may be slow at both).
+wait_for "showcase: screen 900"
+for _ in $(seq 100); do
+    xdotool windowfocus "$window" 2>/dev/null || true
+    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$window" ] && break
     sleep 0.1
 done
-xdotool windowfocus "$window"
 xdotool key --delay 50 F12
+# Text typed before the console has opened is no text yet: wait for it.
+wait_for "Lua console open" "$dir/err.txt"
 xdotool type --delay 30 '6*7'
 xdotool key --delay 50 Return
 wait_for "lua> 6*7"
@@ -63,7 +68,10 @@ xdotool key --delay 50 Up Return
 xdotool type --delay 30 'error("boom")'
 xdotool key --delay 50 Return
 wait_for 'lua> error("boom")'
-xdotool key --delay 50 F12 F4
+xdotool key --delay 50 F12
+wait_for "Lua console closed" "$dir/err.txt"
+xdotool key --delay 50 F4
+wait_for "window outlines on" "$dir/err.txt"
 # Play sits at (360, 535) of the 1280x720 design space: (180, 267) in the 640x360 window.
 xdotool mousemove --window "$window" 180 267 keydown ctrl click 1 keyup ctrl
 wait_for "inspect (180, 267): window 900/2: XButton"
