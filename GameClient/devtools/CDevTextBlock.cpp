@@ -54,26 +54,46 @@ void CDevTextBlock::SetLines(const std::vector<Line>& lines, size_t maxLines, bo
     shown.reserve(count);
     for (size_t i = first; i < first + count; ++i)
         shown.push_back({cutToCharacters(lines[i].text, perLine), lines[i].color});
-    while (m_labels.size() > shown.size()) {
-        removeChild(m_labels.back(), true);
-        m_labels.pop_back();
-    }
+    // Labels are matched by text first, so lines that only moved (a new error on top, console
+    // output scrolling) keep their rendered texture; the rest are re-rendered or made.
+    std::vector<engine::Node*> labels(shown.size(), nullptr);
+    std::vector<bool> taken(m_labels.size(), false);
     for (size_t i = 0; i < shown.size(); ++i) {
-        auto* label = i < m_labels.size() ? static_cast<engine::LabelTTF*>(m_labels[i]) : nullptr;
-        if (!label) {
-            label = engine::LabelTTF::create(shown[i].text.empty() ? " " : shown[i].text,
-                                             XLabel::kDefaultFont, m_fontSize);
-            if (!label) break;
-            label->setAnchorPoint(engine::Point(0, 1));
-            label->setColor(shown[i].color);
-            addChild(label, 1);
-            m_labels.push_back(label);
-        } else {
-            if (i >= m_lines.size() || m_lines[i].text != shown[i].text)
-                label->setString(shown[i].text.empty() ? " " : shown[i].text);
-            if (i >= m_lines.size() || m_lines[i].color != shown[i].color) label->setColor(shown[i].color);
+        for (size_t j = 0; j < m_labels.size(); ++j) {
+            if (taken[j] || m_lines[j].text != shown[i].text) continue;
+            taken[j] = true;
+            labels[i] = m_labels[j];
+            break;
         }
     }
+    size_t spare = 0;
+    for (size_t i = 0; i < shown.size(); ++i) {
+        if (labels[i]) continue;
+        while (spare < m_labels.size() && taken[spare]) ++spare;
+        if (spare < m_labels.size()) {
+            taken[spare] = true;
+            labels[i] = m_labels[spare];
+            static_cast<engine::LabelTTF*>(labels[i])->setString(shown[i].text.empty() ? " " : shown[i].text);
+            continue;
+        }
+        engine::LabelTTF* label = engine::LabelTTF::create(shown[i].text.empty() ? " " : shown[i].text,
+                                                           XLabel::kDefaultFont, m_fontSize);
+        if (!label) {
+            shown.resize(i);
+            labels.resize(i);
+            break;
+        }
+        label->setAnchorPoint(engine::Point(0, 1));
+        addChild(label, 1);
+        labels[i] = label;
+    }
+    for (size_t j = 0; j < m_labels.size(); ++j)
+        if (!taken[j]) removeChild(m_labels[j], true);
+    for (size_t i = 0; i < labels.size(); ++i) {
+        auto* label = static_cast<engine::LabelTTF*>(labels[i]);
+        if (label->getColor() != shown[i].color) label->setColor(shown[i].color);
+    }
+    m_labels.swap(labels);
     m_lines.swap(shown);
     __Layout();
 }
