@@ -46,9 +46,13 @@ def free_port():
         return s.getsockname()[1]
 
 
-def build_archive(path, end_after_start, payload_bytes):
+def build_archive(path, end_after_start, payload_bytes, start_error=False):
     with open(os.path.join(HERE, "update", "start.lua"), encoding="utf-8") as f:
         script = f.read()
+    if start_error:
+        # A scripter's slip in the start script: the error panel must show it over the login screen.
+        script = script.replace("Director:instance():replaceScene(scene)", "Director:instance():replaceScene(scene)\n"
+                                "local player = nil\nprint(player.name)")
     if end_after_start:
         script = script.replace("local END_AFTER_START = false", "local END_AFTER_START = true")
     with zipfile.ZipFile(path, "w") as archive:
@@ -137,6 +141,11 @@ def main():
     parser.add_argument("--rate", default="3m",
                         help="the update server's rate for the archive (nginx limit_rate; 0: no limit)")
     parser.add_argument("--refuse", help="the game server refuses the login with this reason")
+    parser.add_argument("--net", metavar="LIST",
+                        help="run the game connection through the host's network-conditions proxy with "
+                             "these conditions, e.g. delay=150,jitter=50 (see gameclient --help)")
+    parser.add_argument("--start-error", action="store_true",
+                        help="the archive's start script fails: the run checks that the error is shown")
     args, host_args = parser.parse_known_args()
 
     work = tempfile.mkdtemp(prefix="thornquill-demo-")
@@ -150,7 +159,7 @@ def main():
     with open(os.path.join(www, "apkversion.txt"), "w") as f:
         f.write("1.0.0")
     archive = os.path.join(www, "res", "quil.%s.zip" % SERVER_VERSION)
-    build_archive(archive, not args.window, args.payload)
+    build_archive(archive, not args.window, args.payload, args.start_error)
     signer = os.path.join(os.path.dirname(os.path.abspath(args.host)), "signrelease")
     if not os.access(signer, os.X_OK):
         print("demo: FAILED: the signing command %s is missing (build the tools)" % signer)
@@ -166,9 +175,14 @@ def main():
             print("demo: FAILED: the update server (nginx) did not start")
             return 1
         game = GameServer(refuse=args.refuse, log=lambda t: print(t, flush=True)).start()
-        write_config(resources, nginx.port, game.port, update_key)
+        client_port = game.port
+        proxy = []
+        if args.net:
+            client_port = free_port()
+            proxy = ["--proxy", "%d=127.0.0.1:%d" % (client_port, game.port), "--net", args.net]
+        write_config(resources, nginx.port, client_port, update_key)
         cmd = [args.host, "--resources", resources, "--writable", os.path.join(work, "writable"),
-               "--screenshot", os.path.join(out, "last.png")]
+               "--screenshot", os.path.join(out, "last.png")] + proxy
         if not args.window:
             cmd.append("--headless")
             if args.fast:
@@ -209,6 +223,11 @@ def main():
                 stages[m.group(1)] = float(m.group(2))
             if (not line.startswith(("D/", "V/"))) or m:
                 sys.stdout.write(line)
+            if args.start_error and not args.window and line.startswith("E/lua: error in") and \
+                    re.search(r"start\.lua:\d+:", line):
+                # What this run waits for: the start script's error reported with its line. The
+                # client would go on showing it, so the run ends it as the system would.
+                proc.terminate()
             if refusal and refused_at is None and refusal in line:
                 # What this run waits for: the client has shown the refusal. Headless it would wait
                 # for the player from here on, so the run ends it as the system would (a signal).
@@ -236,6 +255,14 @@ def main():
         print("demo: FAILED: the run had not ended after %.0f s (stages reached: %s); log in %s" %
               (args.timeout, " ".join(stages) or "none", os.path.join(out, "log.txt")))
         return 1
+    if args.start_error:
+        shown = [l for l in lines if l.startswith("E/lua: error in") and re.search(r"start\.lua:\d+:", l)]
+        if not shown:
+            print("demo: FAILED: the start script's error was not reported with its line; log in %s" %
+                  os.path.join(out, "log.txt"))
+            return 1
+        print("demo: ok: the start script's error is on the error panel: %s" % shown[0].split(": ", 1)[1].strip())
+        return 0
     path = ["splash", "logo", "update", "worker", "downloaded", "login", "start"]
     if args.refuse:
         missing = [s for s in path[:-1] if s not in stages]
@@ -255,8 +282,9 @@ def main():
     download = stages["downloaded"] - stages["worker"]
     unpack = stages["login"] - stages["downloaded"]
     print("demo: ok: launch to the start script's first frame %.0f ms (download %.0f ms, unpack %.0f ms), "
-          "%d logins, %d pictures in %s, %.0f ms in all" %
-          (stages["start"], download, unpack, game.logins, len(pictures), out, wall))
+          "%d logins, %d pictures in %s, %.0f ms in all%s" %
+          (stages["start"], download, unpack, game.logins, len(pictures), out, wall,
+           (", through the proxy (%s)" % args.net) if args.net else ""))
     return 0
 
 

@@ -110,6 +110,19 @@ const Option kOptions[] = {
          o->height = profile->height;
          return true;
      }},
+    {"--zoom", nullptr, Takes::Value, "F",
+     "show the frame in a window F times its size (0.1-4; the\nlibrary keeps the frame size); default: "
+     "shrink to fit\nthe monitor when the frame is larger",
+     [](HostOptions* o, const std::string& v, std::string* error) {
+         char* end = nullptr;
+         double zoom = std::strtod(v.c_str(), &end);
+         if (!v.empty() && end && *end == '\0' && zoom >= 0.1 && zoom <= 4) {
+             o->zoom = zoom;
+             return true;
+         }
+         *error = "--zoom wants a factor from 0.1 to 4, got \"" + v + "\"";
+         return false;
+     }},
     {"--watch", nullptr, Takes::Nothing, nullptr,
      "reload changed Lua modules and the layout file while\nrunning (F5 in a window reloads at once)",
      [](HostOptions* o, const std::string&, std::string*) { return o->watch = true; }},
@@ -231,8 +244,12 @@ losing and regaining the window focus sends the application to the background
 and back.
 Developer keys: F2 restarts at the next device profile, F5 reloads changed Lua
 modules and the layout file, F12 (or `) opens and closes the Lua console (a
-line and Return runs it; the result shows over the scene and on standard
-output). With --proxy: F6 cuts the connection, F7 the server stops (or goes
+line and Return runs it; Up and Down walk the lines run before; results show
+over the scene and on standard output, errors in red). Every Lua error shows
+on the error panel at the bottom (identical ones counted; F11 dismisses it).
+F3 switches the stats overlay, F4 outlines every window (Ctrl+click then
+prints the window under the pointer), F10 the status line (profile, frame
+size, proxy delay, server state). With --proxy: F6 cuts the connection, F7 the server stops (or goes
 on) answering, F8 cycles the delay (0, 100, 300, 1000 ms), F9 the server goes
 down (connections refused) or comes back.
 
@@ -248,7 +265,8 @@ run in file order just before that frame is drawn. Coordinates are view pixels
   FRAME touch-cancel ID X Y    the touch is cancelled
   FRAME tap X Y                finger 0 down before FRAME, up before FRAME+1
   FRAME key back|menu          the back or menu key
-  FRAME key f5|f6|f7|f8|f9|f12 a developer key (see above; F2 only in a window)
+  FRAME key f3..f12|up|down    a developer key (see above; F2 only in a window)
+  FRAME inspect X Y            the inspector's Ctrl+click at X Y
   FRAME text TEXT              TEXT (rest of the line, UTF-8) to the input method
   FRAME return                 Return to the input method (inserts "\n")
   FRAME delete                 Backspace to the input method

@@ -39,6 +39,7 @@ public:
     std::string net;         // --net: the proxy's conditions as given
     int debugPort = -1;      // --debug PORT: the Lua debugger listens on 127.0.0.1 (0 = any port); -1 = off
     bool debugWait = false;  // --debug-wait: no script runs before an editor has attached
+    double zoom = 0;         // --zoom: window size / frame size; 0 = shrink to fit the monitor when needed
 
     // Parses argv (argv[0] is skipped). False with a one-line reason in *error on a bad option.
     static bool parse(int argc, char** argv, HostOptions* out, std::string* error);

@@ -104,14 +104,21 @@ bool InputScript::parse(const std::string& text, const std::string& name, InputS
             event.kind = Kind::TouchEnd;
             event.frame += 1;
             events.push_back(event);
+        } else if (command == "inspect") {
+            takeArgs();
+            if (args.size() != 2 || !parseNumber(args[0], &event.x) || !parseNumber(args[1], &event.y))
+                return fail("inspect wants X Y");
+            event.kind = Kind::Inspect;
+            events.push_back(event);
         } else if (command == "key") {
             takeArgs();
             // The developer keys too, but F2: a scripted restart would run the script again.
-            static const char* const kToolKeys[] = {"f5", "f6", "f7", "f8", "f9", "f12"};
+            static const char* const kToolKeys[] = {"f3", "f4",  "f5",  "f6",  "f7", "f8",
+                                                    "f9", "f10", "f11", "f12", "up", "down"};
             bool toolKey = false;
             for (const char* name : kToolKeys) toolKey |= args.size() == 1 && args[0] == name;
             if (args.size() != 1 || (args[0] != "back" && args[0] != "menu" && !toolKey))
-                return fail("key wants back, menu, f5, f6, f7, f8, f9 or f12");
+                return fail("key wants back, menu, f3 to f12 (not f2), up or down");
             event.kind = toolKey ? Kind::ToolKey : args[0] == "back" ? Kind::KeyBack : Kind::KeyMenu;
             event.text = args[0];
             events.push_back(event);

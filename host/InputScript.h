@@ -19,7 +19,8 @@ public:
         Background,
         Foreground,
         Screenshot,
-        ToolKey  // a developer key; text: its name ("f5")
+        ToolKey,  // a developer key; text: its name ("f5")
+        Inspect   // the inspector's Ctrl+click at x, y
     };
 
     struct Event {

@@ -40,6 +40,16 @@ bool LibraryTools::find(const std::string& libraryPath) {
     ok = lookUp(library, "gameclient_debug_wait", &m_debugWait) && ok;
     ok = lookUp(library, "gameclient_debug_poll", &m_debugPoll) && ok;
     ok = lookUp(library, "gameclient_debug_end", &m_debugEnd) && ok;
+    ok = lookUp(library, "gameclient_devtools_start", &m_startPanels) && ok;
+    ok = lookUp(library, "gameclient_devtools_frame", &m_panelsFrame) && ok;
+    ok = lookUp(library, "gameclient_dismiss_errors", &m_dismissErrors) && ok;
+    ok = lookUp(library, "gameclient_last_error", &m_lastError) && ok;
+    ok = lookUp(library, "gameclient_toggle_stats", &m_toggleStats) && ok;
+    ok = lookUp(library, "gameclient_set_outlines", &m_setOutlines) && ok;
+    ok = lookUp(library, "gameclient_inspect", &m_inspect) && ok;
+    ok = lookUp(library, "gameclient_console_view", &m_consoleView) && ok;
+    ok = lookUp(library, "gameclient_status_line", &m_statusLine) && ok;
+    ok = lookUp(library, "gameclient_panel_text", &m_panelText) && ok;
     // The handle is kept: the library stays loaded for the life of the process anyway.
     return ok;
 }
@@ -95,4 +105,53 @@ void LibraryTools::debugPoll() {
 
 void LibraryTools::debugEnd() {
     if (m_debugEnd) m_debugEnd();
+}
+
+void LibraryTools::startPanels() {
+    if (m_startPanels) m_startPanels();
+}
+
+void LibraryTools::panelsFrame() {
+    if (m_panelsFrame) m_panelsFrame();
+}
+
+void LibraryTools::dismissErrors() {
+    if (m_dismissErrors) m_dismissErrors();
+}
+
+std::string LibraryTools::lastError() {
+    if (!m_lastError) return "";
+    std::vector<char> buffer(1024);
+    m_lastError(buffer.data(), static_cast<int>(buffer.size()));
+    return buffer.data();
+}
+
+bool LibraryTools::toggleStats() {
+    return m_toggleStats && m_toggleStats() == 1;
+}
+
+void LibraryTools::setOutlines(bool on) {
+    if (m_setOutlines) m_setOutlines(on ? 1 : 0);
+}
+
+std::string LibraryTools::inspect(float x, float y) {
+    if (!m_inspect) return "no inspector in this library";
+    std::vector<char> buffer(1024);
+    m_inspect(x, y, buffer.data(), static_cast<int>(buffer.size()));
+    return buffer.data();
+}
+
+void LibraryTools::consoleView(const std::string& lines) {
+    if (m_consoleView) m_consoleView(lines.c_str());
+}
+
+void LibraryTools::statusLine(const std::string& text) {
+    if (m_statusLine) m_statusLine(text.c_str());
+}
+
+std::string LibraryTools::panelText(const std::string& panel) {
+    if (!m_panelText) return "";
+    std::vector<char> buffer(16384);
+    m_panelText(panel.c_str(), buffer.data(), static_cast<int>(buffer.size()));
+    return buffer.data();
 }

@@ -27,6 +27,20 @@ public:
     void debugPoll();
     void debugEnd();
 
+    // The panels over the scene (see the library's CDevPanels): start once, tick every frame.
+    void startPanels();
+    void panelsFrame();
+    void dismissErrors();
+    // The newest error's first line; empty when there is none.
+    std::string lastError();
+    bool toggleStats();
+    void setOutlines(bool on);
+    std::string inspect(float x, float y);
+    // Lines led by their kind ('i', 'r', 'e', 'o', 'p'); empty hides the console.
+    void consoleView(const std::string& lines);
+    void statusLine(const std::string& text);
+    std::string panelText(const std::string& panel);
+
 private:
     int (*m_record)(const char*) = nullptr;
     int (*m_replay)(const char*) = nullptr;
@@ -39,4 +53,14 @@ private:
     int (*m_debugWait)() = nullptr;
     void (*m_debugPoll)() = nullptr;
     void (*m_debugEnd)() = nullptr;
+    void (*m_startPanels)() = nullptr;
+    void (*m_panelsFrame)() = nullptr;
+    void (*m_dismissErrors)() = nullptr;
+    int (*m_lastError)(char*, int) = nullptr;
+    int (*m_toggleStats)() = nullptr;
+    void (*m_setOutlines)(int) = nullptr;
+    void (*m_inspect)(float, float, char*, int) = nullptr;
+    void (*m_consoleView)(const char*) = nullptr;
+    void (*m_statusLine)(const char*) = nullptr;
+    void (*m_panelText)(const char*, char*, int) = nullptr;
 };

@@ -58,6 +58,7 @@ bool Simulator::start() {
     }
     m_startScript = canonical(m_options.resources + "/lua/start.lua");
     if (!m_options.runLua.empty() && m_options.runLua != "-") m_runLua = canonical(m_options.runLua);
+    if (m_toolsFound) m_tools.startPanels();
     if (m_options.watch) {
         m_watcher.watch(m_options.resources, {".lua", ".xml"});
         hostLog('I', "watching %s for changed Lua and layout files", m_options.resources.c_str());
@@ -78,6 +79,38 @@ void Simulator::beforeFrame(long long frame) {
     } else if (m_options.watch && frame % kWatchEveryFrames == 0) {
         reload(false);
     }
+}
+
+void Simulator::beforeDraw() {
+    if (!m_toolsFound) return;
+    if (m_statusShown) m_tools.statusLine(statusText());
+    m_tools.panelsFrame();
+}
+
+std::string Simulator::statusText() const {
+    std::string text = m_options.device.empty() ? std::string("no profile") : "profile " + m_options.device;
+    text += "   frame " + std::to_string(m_options.width) + "x" + std::to_string(m_options.height);
+    if (!windowNote.empty()) text += " (" + windowNote + ")";
+    if (m_proxy) {
+        text += "   proxy :" + std::to_string(m_proxy->port()) + " delay " +
+                std::to_string(m_proxy->delay()) + " ms";
+        text += "   server ";
+        text += m_proxy->refusing() ? "down" : m_proxy->stalled() ? "not answering" : "answering";
+        if (m_proxy->cutCount() > 0) text += ", " + std::to_string(m_proxy->cutCount()) + " cut(s)";
+    } else if (!m_options.replay.empty()) {
+        text += "   server: replay of " + m_options.replay;
+    } else {
+        text += "   no proxy";
+    }
+    return text;
+}
+
+void Simulator::inspect(float x, float y) {
+    if (!m_toolsFound) return;
+    std::string line = m_tools.inspect(x, y);
+    std::printf("inspect (%.0f, %.0f): %s\n", x, y, line.c_str());
+    std::fflush(stdout);
+    m_tools.showMessage(line);
 }
 
 void Simulator::reload(bool forced) {
@@ -110,7 +143,7 @@ void Simulator::reloadLua(const std::string& path) {
     if (full == m_startScript || full == m_runLua) {
         // The start script and the --run-lua file are run again as a whole.
         hostLog('I', "reload: running %s again", full.c_str());
-        if (!m_java->runLuaFile(full)) m_tools.showMessage("Lua reload failed: " + full + " (see the log)");
+        if (!m_java->runLuaFile(full)) reloadFailed();
         return;
     }
     switch (m_tools.reloadLua(full)) {
@@ -121,34 +154,54 @@ void Simulator::reloadLua(const std::string& path) {
             hostLog('I', "reload: %s changed; no loaded module comes from it, nothing run", full.c_str());
             break;
         default:
-            m_tools.showMessage("Lua reload failed: " + full + " (see the log)");
+            reloadFailed();
             break;
     }
 }
 
+void Simulator::reloadFailed() {
+    const std::string line = "Lua reload failed: " + m_tools.lastError();
+    hostLog('E', "%s", line.c_str());
+    m_tools.showMessage(line);
+}
+
 bool Simulator::onKey(int key) {
     if (key == SDLK_F12 || (key == SDLK_BACKQUOTE)) {
-        m_consoleOpen = !m_consoleOpen;
         m_swallowToggleText = key == SDLK_BACKQUOTE;
-        if (m_consoleOpen) {
-            showConsole();
-        } else {
-            m_tools.showMessage("");
-        }
+        setConsoleOpen(!m_consoleOpen);
         return true;
+    }
+    switch (key) {
+        case SDLK_F3:
+            hostLog('I', "stats overlay %s", m_tools.toggleStats() ? "on" : "off");
+            return true;
+        case SDLK_F4:
+            m_outlines = !m_outlines;
+            m_tools.setOutlines(m_outlines);
+            hostLog('I', "window outlines %s (Ctrl+click prints the window under the pointer)",
+                    m_outlines ? "on" : "off");
+            return true;
+        case SDLK_F10:
+            m_statusShown = !m_statusShown;
+            if (!m_statusShown) m_tools.statusLine("");
+            return true;
+        case SDLK_F11:
+            m_tools.dismissErrors();
+            return true;
+        default:
+            break;
     }
     if (m_consoleOpen) {
         if (key == SDLK_RETURN || key == SDLK_KP_ENTER) {
             runConsoleLine();
-        } else if (key == SDLK_BACKSPACE && !m_consoleLine.empty()) {
-            // Remove one UTF-8 character.
-            size_t end = m_consoleLine.size() - 1;
-            while (end > 0 && (static_cast<unsigned char>(m_consoleLine[end]) & 0xC0) == 0x80) --end;
-            m_consoleLine.erase(end);
+        } else if (key == SDLK_BACKSPACE) {
+            m_console.backspace();
+            showConsole();
+        } else if (key == SDLK_UP || key == SDLK_DOWN) {
+            m_console.walkHistory(key == SDLK_UP ? -1 : 1);
             showConsole();
         } else if (key == SDLK_ESCAPE) {
-            m_consoleOpen = false;
-            m_tools.showMessage("");
+            setConsoleOpen(false);
         }
         return true;  // the game sees no keys while the console is open
     }
@@ -204,7 +257,7 @@ bool Simulator::onText(const char* text) {
         m_swallowToggleText = false;
         return true;
     }
-    m_consoleLine += typed;
+    m_console.type(typed);
     showConsole();
     return true;
 }
@@ -219,6 +272,12 @@ bool Simulator::onKeyName(const std::string& name) {
                 {"f8", SDLK_F8},
                 {"f9", SDLK_F9},
                 {"f12", SDLK_F12},
+                {"f3", SDLK_F3},
+                {"f4", SDLK_F4},
+                {"f10", SDLK_F10},
+                {"f11", SDLK_F11},
+                {"up", SDLK_UP},
+                {"down", SDLK_DOWN},
                 {"backspace", SDLK_BACKSPACE}};
     for (const auto& k : keys)
         if (name == k.name) {
@@ -230,18 +289,26 @@ bool Simulator::onKeyName(const std::string& name) {
 }
 
 void Simulator::showConsole() {
-    std::string shown = "lua> " + m_consoleLine + "_";
-    if (!m_consoleResult.empty()) shown = m_consoleResult + "   " + shown;
-    m_tools.showMessage(shown);
+    m_tools.consoleView(m_console.lines());
+}
+
+void Simulator::setConsoleOpen(bool open) {
+    m_consoleOpen = open;
+    hostLog('I', "Lua console %s", open ? "open" : "closed");
+    if (open) {
+        showConsole();
+    } else {
+        m_tools.consoleView("");
+    }
+    if (consoleHook) consoleHook(open);
 }
 
 void Simulator::runConsoleLine() {
+    std::string line = m_console.take();
     std::string output;
-    bool ok = m_tools.consoleLine(m_consoleLine, &output);
-    std::printf("lua> %s\n%s%s\n", m_consoleLine.c_str(), ok ? "" : "error: ", output.c_str());
+    bool ok = m_tools.consoleLine(line, &output);
+    std::printf("lua> %s\n%s%s\n", line.c_str(), ok ? "" : "error: ", output.c_str());
     std::fflush(stdout);
-    m_consoleResult = (ok ? "= " : "error: ") + output;
-    if (m_consoleResult.size() > 120) m_consoleResult = m_consoleResult.substr(0, 117) + "...";
-    m_consoleLine.clear();
+    m_console.addResult(output, ok);
     showConsole();
 }

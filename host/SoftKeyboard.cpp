@@ -34,8 +34,18 @@ void SoftKeyboard::afterFrame() {
     if (open == m_open) return;
     m_open = open;
     hostLog('I', "soft keyboard %s", open ? "opened" : "closed");
-    if (!m_windowed) return;
+    if (!m_windowed || m_consoleOpen) return;
     if (open) {
+        SDL_StartTextInput();
+    } else {
+        SDL_StopTextInput();
+    }
+}
+
+void SoftKeyboard::setConsoleOpen(bool open) {
+    m_consoleOpen = open;
+    if (!m_windowed) return;
+    if (open || m_open) {
         SDL_StartTextInput();
     } else {
         SDL_StopTextInput();

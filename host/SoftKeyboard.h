@@ -21,6 +21,9 @@ public:
     // Polls the keyboard state after a frame.
     void afterFrame();
     bool isOpen() const { return m_open; }
+    // The Lua console takes typed text while it is open: text input runs then whatever the game's
+    // keyboard does, and follows the keyboard again once it closes.
+    void setConsoleOpen(bool open);
 
 private:
     static void drawBar(SDL_Renderer* renderer, int width, int height, void* user);
@@ -28,6 +31,7 @@ private:
     JavaSide* m_java;
     bool m_windowed;
     bool m_open = false;
+    bool m_consoleOpen = false;
     void* m_library = nullptr;
     using SetOverlay = void (*)(void (*)(SDL_Renderer*, int, int, void*), void*);
     SetOverlay m_setOverlay = nullptr;

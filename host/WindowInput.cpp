@@ -17,6 +17,15 @@ void WindowInput::toFrame(unsigned windowId, int x, int y, float* fx, float* fy)
     *fx = static_cast<float>(x);
     *fy = static_cast<float>(y);
     SDL_Window* window = SDL_GetWindowFromID(windowId);
+    // A zoomed window draws at a logical size: SDL gives mouse positions in it already.
+    SDL_Renderer* renderer = window ? SDL_GetRenderer(window) : nullptr;
+    int logicalW = 0, logicalH = 0;
+    if (renderer) SDL_RenderGetLogicalSize(renderer, &logicalW, &logicalH);
+    if (logicalW > 0 && logicalH > 0) {
+        *fx = static_cast<float>(x) * static_cast<float>(m_frameWidth) / static_cast<float>(logicalW);
+        *fy = static_cast<float>(y) * static_cast<float>(m_frameHeight) / static_cast<float>(logicalH);
+        return;
+    }
     int w = 0, h = 0;
     if (window) SDL_GetWindowSize(window, &w, &h);
     if (w > 0 && h > 0) {
@@ -35,6 +44,12 @@ bool WindowInput::poll() {
                 open = false;
                 break;
             case SDL_MOUSEBUTTONDOWN:
+                if (event.button.button == SDL_BUTTON_LEFT && !m_fingerDown && inspectHook &&
+                    (SDL_GetModState() & KMOD_CTRL) != 0) {
+                    toFrame(event.button.windowID, event.button.x, event.button.y, &x, &y);
+                    inspectHook(x, y);
+                    break;
+                }
                 if (event.button.button == SDL_BUTTON_LEFT && !m_fingerDown) {
                     m_fingerDown = true;
                     toFrame(event.button.windowID, event.button.x, event.button.y, &x, &y);

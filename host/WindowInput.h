@@ -22,6 +22,8 @@ public:
     // The developer tools see key presses (SDL key codes) and typed text first; true = taken.
     std::function<bool(int key)> keyHook;
     std::function<bool(const char* text)> textHook;
+    // Ctrl+click: the inspector's, at frame pixels (the game sees no touch).
+    std::function<void(float x, float y)> inspectHook;
 
 private:
     void toFrame(unsigned windowId, int x, int y, float* fx, float* fy) const;

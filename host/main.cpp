@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -129,6 +130,9 @@ bool runEvents(JavaSide& java, Simulator& simulator, const InputScript& script, 
             case InputScript::Kind::ToolKey:
                 simulator.onKeyName(e.text);
                 break;
+            case InputScript::Kind::Inspect:
+                simulator.inspect(e.x, e.y);
+                break;
             case InputScript::Kind::Background:
                 java.pause();
                 break;
@@ -187,6 +191,33 @@ int checkLayout(const HostOptions& options) {
     std::fflush(stderr);
     restore();
     return status;
+}
+
+// Windowed: a frame larger than the monitor (or --zoom) is shown scaled in a smaller window; the
+// library keeps drawing at the frame size. Returns what the status line tells ("" when 1:1).
+std::string zoomWindow(const HostOptions& options) {
+    SDL_Window* window = nullptr;
+    for (Uint32 id = 1; id < 64 && !window; ++id) window = SDL_GetWindowFromID(id);
+    SDL_Renderer* renderer = window ? SDL_GetRenderer(window) : nullptr;
+    if (!renderer) return "";
+    double zoom = options.zoom;
+    if (zoom <= 0) {
+        SDL_Rect usable;
+        if (SDL_GetDisplayUsableBounds(SDL_GetWindowDisplayIndex(window), &usable) != 0) return "";
+        zoom = std::min({1.0, static_cast<double>(usable.w) / options.width,
+                         static_cast<double>(usable.h) / options.height});
+        if (zoom >= 1.0) return "";
+    }
+    const int w = std::max(1, static_cast<int>(options.width * zoom));
+    const int h = std::max(1, static_cast<int>(options.height * zoom));
+    SDL_RenderSetLogicalSize(renderer, options.width, options.height);
+    SDL_SetWindowSize(window, w, h);
+    SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    hostLog('I', "window %dx%d shows the %dx%d frame at zoom %.2f", w, h, options.width, options.height,
+            zoom);
+    char note[64];
+    std::snprintf(note, sizeof note, "window %dx%d, zoom %.2f", w, h, zoom);
+    return note;
 }
 
 // F2: the same command line at another device profile (the process is replaced, so the client
@@ -281,9 +312,11 @@ int main(int argc, char** argv) {
     if (!simulator.start()) status = 1;
     std::unique_ptr<WindowInput> window;
     if (!options.headless) {
+        simulator.windowNote = zoomWindow(options);
         window = std::make_unique<WindowInput>(&java, options.width, options.height);
         window->keyHook = [&simulator](int key) { return simulator.onKey(key); };
         window->textHook = [&simulator](const char* text) { return simulator.onText(text); };
+        window->inspectHook = [&simulator](float x, float y) { simulator.inspect(x, y); };
     }
     SoftKeyboard keyboard(&java, !options.headless, options.library);
     LibraryTools debugger;
@@ -300,6 +333,7 @@ int main(int argc, char** argv) {
             s_stopRequested.store(true);
         }
     }
+    simulator.consoleHook = [&keyboard](bool open) { keyboard.setConsoleOpen(open); };
 
     size_t nextEvent = 0;
     auto start = std::chrono::steady_clock::now();
@@ -318,6 +352,7 @@ int main(int argc, char** argv) {
         if (debugging) debugger.debugPoll();
         simulator.beforeFrame(frame);
         runEvents(java, simulator, script, &nextEvent, frame, false);
+        simulator.beforeDraw();
         if (!java.render()) {
             status = 1;
             break;

@@ -5,6 +5,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/script/LuaEngine.h"
+#include "engine/script/LuaStack.h"
 #include "engine/script/ScriptSupport.h"
 
 namespace {
@@ -84,7 +85,8 @@ bool CLuaConsole::RunChunk(const std::string& code, const std::string& name) {
     }
     if (lua_pcall(L, 0, 0, 0) != 0) {
         const char* message = lua_tostring(L, -1);
-        ENGINE_LOGE(kTag, "error in %s: %s", name.c_str(), message ? message : "(no message)");
+        // The host's error panel sees it too.
+        engine::LuaStack::reportError(name.c_str(), message);
         lua_pop(L, 1);
         return false;
     }

@@ -305,7 +305,7 @@ void CLuaDebugger::endSession(const char* why) {
     m_breakpoints.clear();
     m_sources.clear();
     m_breakOnError = false;
-    engine::LuaStack::setErrorObserver(nullptr);
+    engine::LuaStack::setErrorBreakHook(nullptr);
     m_mode = Mode::Run;
     m_pausePending = false;
     m_resume = true;  // a held frame goes on
@@ -543,7 +543,7 @@ void CLuaDebugger::handleRequest(const JsonValue& request) {
         const JsonValue& options = args["filterOptions"];
         for (size_t i = 0; i < options.size(); ++i) on = on || options.at(i)["filterId"].str() == "error";
         m_breakOnError = on;
-        engine::LuaStack::setErrorObserver(on ? &CLuaDebugger::errorObserver : nullptr);
+        engine::LuaStack::setErrorBreakHook(on ? &CLuaDebugger::errorObserver : nullptr);
         JsonValue body = JsonValue::object();
         JsonValue list = JsonValue::array();
         if (on) {

@@ -10,6 +10,7 @@
 #include "engine/base/Log.h"
 #include "engine/resources/FileUtils.h"
 #include "engine/script/LuaEngine.h"
+#include "engine/script/LuaStack.h"
 #include "engine/script/ScriptSupport.h"
 
 namespace {
@@ -77,7 +78,7 @@ CScriptReloader::Result CScriptReloader::ReloadLuaFile(const std::string& path, 
         lua_pushstring(L, name.c_str());
         if (lua_pcall(L, 1, 0, 0) != 0) {
             const char* message = lua_tostring(L, -1);
-            ENGINE_LOGE(kTag, "module %s: %s", name.c_str(), message ? message : "(no message)");
+            engine::LuaStack::reportError(("the reload of module " + name).c_str(), message);
             lua_pop(L, 1);
             // A broken save keeps the module as it was.
             lua_setfield(L, -2, name.c_str());

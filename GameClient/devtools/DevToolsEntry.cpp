@@ -7,11 +7,15 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "GameClient/devtools/AnimPreviewer.h"
 #include "GameClient/devtools/CDevOverlay.h"
+#include "GameClient/devtools/CDevPanels.h"
+#include "GameClient/devtools/CErrorPanel.h"
 #include "GameClient/devtools/CLuaConsole.h"
 #include "GameClient/devtools/CLuaDebugger.h"
+#include "GameClient/devtools/CPacketCounter.h"
 #include "GameClient/devtools/CPacketRecorder.h"
 #include "GameClient/devtools/CPacketReplayer.h"
 #include "GameClient/devtools/CScreenReloader.h"
@@ -19,6 +23,7 @@
 #include "GameClient/devtools/ScreenGallery.h"
 #include "GameClient/shell/CGlobalClient.h"
 #include "GameClient/ui/LayoutChecker.h"
+#include "engine/platform/Director.h"
 #include "engine/resources/FileUtils.h"
 
 #define GAMECLIENT_TOOL extern "C" __attribute__((visibility("default")))
@@ -29,6 +34,21 @@ namespace {
 IPacketTap*& currentTap() {
     static IPacketTap* tap = nullptr;
     return tap;
+}
+
+// While the host's panels run, the stats count packets in front of the recorder or replayer.
+CPacketCounter& packetCounter() {
+    static auto* counter = new CPacketCounter();
+    return *counter;
+}
+
+void installTap() {
+    if (CDevPanels::IsStarted()) {
+        packetCounter().SetNext(currentTap());
+        g_GlobalClient.m_SocketManager.SetPacketTap(&packetCounter());
+    } else {
+        g_GlobalClient.m_SocketManager.SetPacketTap(currentTap());
+    }
 }
 
 void copyOut(const std::string& text, char* out, int size) {
@@ -56,7 +76,7 @@ GAMECLIENT_TOOL int gameclient_record_packets(const char* path) {
         return 0;
     }
     currentTap() = recorder;
-    g_GlobalClient.m_SocketManager.SetPacketTap(recorder);
+    installTap();
     return 1;
 }
 
@@ -69,7 +89,7 @@ GAMECLIENT_TOOL int gameclient_replay_packets(const char* path) {
         return 0;
     }
     currentTap() = replayer;
-    g_GlobalClient.m_SocketManager.SetPacketTap(replayer);
+    installTap();
     return 1;
 }
 
@@ -178,4 +198,82 @@ GAMECLIENT_TOOL void gameclient_debug_poll() {
 // The client ends: the editor is told and let go.
 GAMECLIENT_TOOL void gameclient_debug_end() {
     CLuaDebugger::Instance().Shutdown();
+}
+
+// The host's panels over the scene: the error panel (every Lua error from now on), stats, console,
+// status line and inspector. Called once after the renderer initialisation.
+GAMECLIENT_TOOL void gameclient_devtools_start() {
+    CDevPanels::Start(&g_GlobalClient.m_SocketManager);
+    installTap();
+}
+
+// Once a frame, before it is drawn.
+GAMECLIENT_TOOL void gameclient_devtools_frame() {
+    CDevPanels::Tick();
+}
+
+// Empties the error panel.
+GAMECLIENT_TOOL void gameclient_dismiss_errors() {
+    CErrorPanel::Dismiss();
+}
+
+// The newest error's first line (FILE:LINE: message; for a module that cannot load, the loader's
+// line and the one naming the mistake); 0 when the panel is empty.
+GAMECLIENT_TOOL int gameclient_last_error(char* out, int size) {
+    const auto& entries = CErrorPanel::Entries();
+    std::string line;
+    if (!entries.empty()) {
+        const std::string& message = entries.front().message;
+        size_t end = message.find('\n');
+        line = message.substr(0, end);
+        if (!line.empty() && line.back() == ':' && end != std::string::npos) {
+            size_t next = message.find_first_not_of(" \t", end + 1);
+            size_t stop = next == std::string::npos ? next : message.find('\n', next);
+            if (next != std::string::npos) line += " " + message.substr(next, stop - next);
+        }
+    }
+    copyOut(line, out, size);
+    return entries.empty() ? 0 : 1;
+}
+
+// Switches the stats overlay (Director:setDisplayStats); returns the new state.
+GAMECLIENT_TOOL int gameclient_toggle_stats() {
+    engine::Director& director = engine::Director::instance();
+    director.setDisplayStats(!director.isDisplayStats());
+    return director.isDisplayStats() ? 1 : 0;
+}
+
+// Outlines every window (1) or stops (0).
+GAMECLIENT_TOOL void gameclient_set_outlines(int on) {
+    CDevPanels::SetOutlines(on != 0);
+}
+
+// The window under view pixel (x, y), as one line.
+GAMECLIENT_TOOL void gameclient_inspect(float x, float y, char* out, int size) {
+    copyOut(CDevPanels::Inspect(x, y), out, size);
+}
+
+// The console's lines, "\n"-separated, each led by its kind (see CDevPanels::SetConsole); empty
+// hides the console.
+GAMECLIENT_TOOL void gameclient_console_view(const char* lines) {
+    std::vector<std::string> split;
+    std::string all = lines ? lines : "";
+    size_t at = 0;
+    while (at < all.size()) {
+        size_t end = all.find('\n', at);
+        if (end == std::string::npos) end = all.size();
+        split.push_back(all.substr(at, end - at));
+        at = end + 1;
+    }
+    CDevPanels::SetConsole(split);
+}
+
+// The status line at the top of the frame; empty hides it.
+GAMECLIENT_TOOL void gameclient_status_line(const char* text) {
+    CDevPanels::SetStatusLine(text ? text : "");
+}
+
+// What a panel shows ("errors", "stats", "console", "status") as of the last frame.
+GAMECLIENT_TOOL void gameclient_panel_text(const char* panel, char* out, int size) {
+    copyOut(CDevPanels::PanelText(panel ? panel : ""), out, size);
 }

@@ -2,6 +2,7 @@
 #include "engine/platform/Director.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "engine/actions/ActionManager.h"
 #include "engine/base/AutoreleasePool.h"
@@ -11,12 +12,23 @@
 #include "engine/input/TouchDispatcher.h"
 #include "engine/platform/Scheduler.h"
 #include "engine/render/Renderer.h"
+#include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 
 namespace engine {
 namespace {
 const char* const kTag = "platform";
+
+int64_t nowMicroseconds() {
+    return std::chrono::duration_cast<std::chrono::microseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
+
+float millisecondsBetween(int64_t from, int64_t to) {
+    return static_cast<float>(to - from) / 1000.0f;
+}
+}  // namespace
 
 Director& Director::instance() {
     // Never destroyed: nodes released during static destruction may still ask for the scheduler.
@@ -164,7 +176,9 @@ void Director::purgeScenes() {
 }
 
 void Director::stepFrame(float dt) {
+    const int64_t started = nowMicroseconds();
     m_deltaTime = dt;
+    m_totalTime += dt;
     m_mainThreadQueue.runPending();
     if (!m_paused) m_scheduler->update(dt);
     if (m_purgeRequested) {
@@ -172,11 +186,42 @@ void Director::stepFrame(float dt) {
     } else if (m_nextScene) {
         setNextScene();
     }
-    if (m_renderer) m_renderer->beginFrame(m_clearColor);
-    if (m_runningScene) m_runningScene->visit(m_renderer, AffineTransform::identity());
-    if (m_renderer) m_renderer->endFrame();
+    const int64_t updated = nowMicroseconds();
+    if (m_renderer && m_runningScene) {
+        m_renderer->beginFrame(m_clearColor);
+        m_runningScene->visit(m_renderer, AffineTransform::identity());
+        const RenderStats& drawn = m_renderer->getStats();
+        m_frameStats.quads = drawn.quads;
+        m_frameStats.batches = drawn.batches;
+        m_frameStats.lines = drawn.lines;
+        if (m_overlayNode) m_overlayNode->visit(m_renderer, AffineTransform::identity());
+        m_renderer->endFrame();
+    } else if (!m_renderer && m_runningScene) {
+        m_runningScene->visit(nullptr, AffineTransform::identity());
+    }
     AutoreleasePool::instance().drain();
     ++m_totalFrames;
+    const int64_t drawnAt = nowMicroseconds();
+    m_frameStats.updateMs = millisecondsBetween(started, updated);
+    m_frameStats.drawMs = millisecondsBetween(updated, drawnAt);
+    // Frames per second from the wall time between frame starts, smoothed over about 30 frames
+    // (a long pause, e.g. in the background, restarts it).
+    if (m_statsSecondStart != 0) {
+        const float interval = millisecondsBetween(m_statsSecondStart, started);
+        if (interval > 0 && interval < 1000) {
+            const float fps = 1000.0f / interval;
+            m_frameStats.framesPerSecond =
+                m_frameStats.framesPerSecond > 0 ? m_frameStats.framesPerSecond * 0.97f + fps * 0.03f : fps;
+        }
+    }
+    m_statsSecondStart = started;
+}
+
+void Director::setOverlayNode(Node* node) {
+    if (node == m_overlayNode) return;
+    if (node) node->retain();
+    if (m_overlayNode) m_overlayNode->release();
+    m_overlayNode = node;
 }
 
 void Director::mainLoop() {
@@ -223,6 +268,10 @@ void Director::resetForTests(float frameWidth, float frameHeight, float designWi
     m_animating = true;
     m_animationInterval = 1.0 / 60.0;
     m_deltaTime = 0;
+    m_totalTime = 0;
+    m_displayStats = false;
+    m_frameStats = FrameStats();
+    setOverlayNode(nullptr);
     m_sendCleanupToScene = false;
 }
 

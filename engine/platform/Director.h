@@ -17,8 +17,21 @@
 
 namespace engine {
 
+// What the last frames cost, for the stats display. Times are wall-clock milliseconds of the last
+// frame; the counts are the renderer's for the running scene alone (what an overlay draws on top
+// is not counted).
+struct FrameStats {
+    float framesPerSecond = 0;  // from the wall time between frame starts, smoothed
+    float updateMs = 0;         // main-thread tasks, scheduler (actions included), scene switch
+    float drawMs = 0;           // visit and submission of the running scene
+    uint32_t quads = 0;
+    uint32_t batches = 0;  // texture switches: geometry submissions to the backend
+    uint32_t lines = 0;
+};
+
 class ActionManager;
 class KeypadDispatcher;
+class Node;
 class Renderer;
 class Scene;
 class Scheduler;
@@ -68,14 +81,28 @@ public:
     void resume() { m_paused = false; }
 
     // One frame with the given delta (seconds): main-thread tasks, scheduler update (actions
-    // included), scene switch, visit of the running scene (drawn when a renderer is set), then the
-    // autorelease pool is drained.
+    // included), scene switch, visit of the running scene and the overlay node (drawn when a
+    // renderer is set), then the autorelease pool is drained. Without a running scene nothing is
+    // drawn: the frame keeps the last picture (an ended director leaves its last frame, not black).
     void stepFrame(float dt);
     // One frame of the animation interval, when the animation runs.
     void mainLoop();
     uint64_t getTotalFrames() const { return m_totalFrames; }
     // Seconds of the last stepFrame().
     float getDeltaTime() const { return m_deltaTime; }
+    // Sum of the deltas of every stepFrame(), seconds: frame time, the same on every machine.
+    double getTotalTime() const { return m_totalTime; }
+
+    // Whether the stats display is wanted (scripts and the developer tools switch it; whoever owns
+    // the overlay node draws it). The stats are measured every frame either way.
+    void setDisplayStats(bool on) { m_displayStats = on; }
+    bool isDisplayStats() const { return m_displayStats; }
+    const FrameStats& getFrameStats() const { return m_frameStats; }
+
+    // A node drawn over every scene after the running scene, in design space (retained; null
+    // removes it). It is visited only while a scene runs; it gets no touches and no onEnter.
+    void setOverlayNode(Node* node);
+    Node* getOverlayNode() const { return m_overlayNode; }
 
     Scheduler* getScheduler() const { return m_scheduler; }
     ActionManager* getActionManager() const { return m_actionManager; }
@@ -127,7 +154,12 @@ private:
     bool m_animating = true;
     double m_animationInterval = 1.0 / 60.0;
     float m_deltaTime = 0;
+    double m_totalTime = 0;
     uint64_t m_totalFrames = 0;
+    bool m_displayStats = false;
+    FrameStats m_frameStats;
+    int64_t m_statsSecondStart = 0;  // steady-clock microseconds when the last frame began
+    Node* m_overlayNode = nullptr;   // retained
 };
 
 }  // namespace engine

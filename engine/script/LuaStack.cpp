@@ -32,6 +32,8 @@ std::vector<LuaStack*>& liveStacks() {
 // of a later one.
 int s_nextHandler = 1;
 
+LuaStack::ErrorObserver s_errorObserver = nullptr;
+
 // Handlers table in the registry, keyed by the address of this variable.
 char s_handlersKey;
 
@@ -107,7 +109,7 @@ void onPlainObjectForgotten(const void* object, const char* type) {
     for (LuaStack* stack : liveStacks()) forgetObject(stack->getLuaState(), object, type);
 }
 
-LuaStack::ErrorObserver s_errorObserver = nullptr;
+LuaStack::ErrorBreakHook s_errorBreakHook = nullptr;
 
 // Message handler of protected calls: appends the traceback to the error message.
 int tracebackHandler(lua_State* L) {
@@ -119,7 +121,7 @@ int tracebackHandler(lua_State* L) {
         }
         lua_replace(L, 1);
     }
-    if (s_errorObserver) s_errorObserver(L);
+    if (s_errorBreakHook) s_errorBreakHook(L);
     lua_getfield(L, LUA_GLOBALSINDEX, "debug");
     if (!lua_istable(L, -1)) {
         lua_pop(L, 1);
@@ -322,7 +324,7 @@ int LuaStack::protectedCall(int numArgs, int numResults, const char* what) {
     ScriptCallState::restoreDepth(savedDepth);
     if (status != 0) {
         const char* message = lua_tostring(m_state, -1);
-        ENGINE_LOGE(kTag, "error in %s: %s", what, message ? message : "(no message)");
+        reportError(what, message ? message : "(no message)");
         lua_pop(m_state, 1);
     }
     lua_remove(m_state, functionIndex);
@@ -396,7 +398,9 @@ int LuaStack::executeBuffer(const char* data, size_t size, const char* chunkName
     int status = luaL_loadbuffer(m_state, data, size, chunkName);
     if (status != 0) {
         const char* message = lua_tostring(m_state, -1);
-        ENGINE_LOGE(kTag, "cannot load %s: %s", what, message ? message : "(no message)");
+        if (!s_errorObserver || !s_errorObserver(what, message ? message : "(no message)")) {
+            ENGINE_LOGE(kTag, "cannot load %s: %s", what, message ? message : "(no message)");
+        }
         lua_pop(m_state, 1);
         return status;
     }
@@ -429,6 +433,17 @@ void LuaStack::addPackagePath(const std::string& path) {
 
 void LuaStack::setErrorObserver(ErrorObserver observer) {
     s_errorObserver = observer;
+}
+
+void LuaStack::setErrorBreakHook(ErrorBreakHook hook) {
+    s_errorBreakHook = hook;
+}
+
+void LuaStack::reportError(const char* what, const char* message) {
+    if (!what) what = "script";
+    if (!message) message = "(no message)";
+    if (s_errorObserver && s_errorObserver(what, message)) return;
+    ENGINE_LOGE(kTag, "error in %s: %s", what, message);
 }
 
 void LuaStack::clean() {

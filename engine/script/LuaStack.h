@@ -83,10 +83,19 @@ public:
     // Turns the value at `index` into a handler result, as executeFunction does.
     static int toHandlerResult(lua_State* L, int index);
 
-    // Called by the protected calls' message handler while the failing function is still on the
-    // stack, before the error is logged; the message is at stack index 1. Null: none.
-    using ErrorObserver = void (*)(lua_State* L);
+    // Sees every Lua error of a protected call here (and those others report): `what` names the
+    // call ("handler 12", a file name), `message` is the error with its traceback. Returning true
+    // means the observer logged it itself; false leaves the usual log line. Null removes it.
+    // Main thread; the observer must not call Lua.
+    using ErrorObserver = bool (*)(const char* what, const char* message);
     static void setErrorObserver(ErrorObserver observer);
+    // Hands a Lua error to the observer, or logs it as "error in WHAT: MESSAGE" when there is none
+    // or it declines.
+    static void reportError(const char* what, const char* message);
+    // Called by the protected calls' message handler while the failing function is still on the
+    // stack, before the error is reported; the message is at stack index 1. Null: none.
+    using ErrorBreakHook = void (*)(lua_State* L);
+    static void setErrorBreakHook(ErrorBreakHook hook);
 
 private:
     // Calls the chunk or function below numArgs arguments with a traceback handler, leaving

@@ -423,3 +423,109 @@ TEST_F(HostRun, ConsoleLinesAndF5ThroughScriptedKeys) {
 }
 
 }  // namespace
+
+namespace {
+
+// The colour of pixel (x, y) of a PNG, as 0xRRGGBB.
+uint32_t pixelAt(const std::string& png, int x, int y) {
+    SDL_Surface* loaded = IMG_Load(png.c_str());
+    if (!loaded) return 0xFFFFFFFFu;
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    const auto* p = static_cast<const uint8_t*>(rgba->pixels) + y * rgba->pitch + x * 4;
+    uint32_t colour = (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2];
+    SDL_FreeSurface(rgba);
+    return colour;
+}
+
+// A scheduled function failing every frame: one full log line, then one line with the count at
+// most once a second; the panel (dark red along the bottom) shows it until F11 dismisses it.
+TEST_F(HostRun, ARepeatingErrorIsLoggedOnceASecondAndShownUntilDismissed) {
+    std::string script = write("fail.lua",
+                               "Director:instance():getScheduler():scheduleScriptFunc(function()\n"
+                               "  local t = nil\n  return t.field\nend, 0, false)\n");
+    std::string input = write("keys.txt", "180 screenshot " + path("shown.png") +
+                                              "\n181 key f11\n"
+                                              "181 screenshot " +
+                                              path("dismissed.png") + "\n");
+    RunResult r = run({"--frames", "181", "--run-lua", script, "--input", input});
+    EXPECT_EQ(r.status, 0) << r.err;
+    expectCleanRun(r);
+    const std::string first = "E/lua: error in handler";
+    size_t at = r.err.find(first);
+    ASSERT_NE(at, std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(":3: attempt to index local 't' (a nil value)\nstack traceback:", at),
+              std::string::npos)
+        << r.err;
+    size_t full = 0, repeats = 0;
+    for (size_t i = 0; (i = r.err.find(first, i)) != std::string::npos; ++i) {
+        if (r.err.find(" again (", i) < r.err.find('\n', i)) {
+            ++repeats;
+        } else {
+            ++full;
+        }
+    }
+    EXPECT_EQ(full, 1u) << r.err;
+    // 180 failing frames at 1/60 s: two whole seconds, two count lines.
+    EXPECT_EQ(repeats, 2u) << r.err;
+    EXPECT_NE(r.err.find("again (\xC3\x97"
+                         "121 in all)"),
+              std::string::npos)
+        << r.err;
+    uint32_t shown = pixelAt(path("shown.png"), 4, 238);
+    EXPECT_GT(shown >> 16, 40u) << std::hex << shown;
+    EXPECT_LT(shown & 0xFFFF, 0x1010u) << std::hex << shown;
+    EXPECT_NE(pixelAt(path("dismissed.png"), 4, 238), shown);
+}
+
+// F3, F10 and the inspector through scripted input: the stats and the status line are drawn at
+// the top, and "inspect X Y" prints the window under the point with its id path and handler.
+TEST_F(HostRun, StatsStatusLineAndInspectorThroughScriptedInput) {
+    const std::string resources = std::string(GAME_SOURCE_DIR) + "/demo/resources";
+    std::string input = write("keys.txt",
+                              "2 key f3\n2 key f10\n2 key f4\n"
+                              "30 inspect 160 120\n30 inspect 1 1\n"
+                              "30 screenshot " +
+                                  path("panels.png") + "\n");
+    RunResult r = run({"--resources", resources, "--frames", "30", "--run-lua",
+                       resources + "/lua/showcase.lua", "--input", input});
+    EXPECT_EQ(r.status, 0) << r.err;
+    expectCleanRun(r);
+    EXPECT_NE(r.err.find("stats overlay on"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("window outlines on"), std::string::npos) << r.err;
+    EXPECT_NE(r.out.find("inspect (160, 120): window 900"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("on the screen"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("tap handler"), std::string::npos) << r.out;
+    // The status line's dark blue band across the top.
+    uint32_t top = pixelAt(path("panels.png"), 2, 2);
+    EXPECT_LT(top >> 16, 0x30u) << std::hex << top;
+    EXPECT_GT(top & 0xFF, (top >> 16) + 0x10) << std::hex << top;
+}
+
+}  // namespace
+
+namespace {
+
+// A module saved with a mistake: the reload names the file and line, in the log and over the scene.
+TEST_F(HostRun, AFailedModuleReloadGivesItsLine) {
+    const std::string resources = path("resources");
+    std::string copy = "cp -r '" + std::string(GAME_SOURCE_DIR) + "/demo/resources' '" + resources + "'";
+    ASSERT_EQ(std::system(copy.c_str()), 0);
+    write("resources/lua/mymod.lua", "return { value = 1 }\n");
+    m_stdin = write("change.lua", "package.path = '" + resources +
+                                      "/?.lua;' .. package.path\n"
+                                      "local mod = require('lua.mymod')\n"
+                                      "local f = io.open('" +
+                                      resources +
+                                      "/lua/mymod.lua', 'w')\n"
+                                      "f:write('local x =\\nreturn { value = 2 }\\n')\nf:close()\n");
+    RunResult r = run({"--resources", resources, "--frames", "100", "--watch", "--run-lua", "-"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    expectCleanRun(r);
+    EXPECT_NE(r.err.find("E/gameclient: Lua reload failed: "), std::string::npos) << r.err;
+    size_t at = r.err.find("Lua reload failed: ");
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_NE(r.err.substr(at, r.err.find('\n', at) - at).find("mymod.lua:2:"), std::string::npos) << r.err;
+}
+
+}  // namespace

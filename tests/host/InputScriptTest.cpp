@@ -70,8 +70,8 @@ TEST(InputScript, BadLinesAreRefusedWithTheirLineNumber) {
         {"x key back", "not a frame number"},
         {"5", "command is missing"},
         {"5 jump", "unknown command \"jump\""},
-        {"5 key home", "key wants back, menu, f5"},
-        {"5 key f2", "key wants back, menu, f5"},  // a scripted restart would loop
+        {"5 key home", "key wants back, menu, f3 to f12 (not f2)"},
+        {"5 key f2", "key wants back, menu, f3 to f12 (not f2)"},  // a scripted restart would loop
         {"5 touch-begin 1 2", "wants ID X Y"},
         {"5 touch-begin a 1 2", "not a touch id"},
         {"5 touch-move 1 x 2", "must be numbers"},

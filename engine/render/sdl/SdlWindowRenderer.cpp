@@ -70,15 +70,19 @@ SdlWindowRenderer::~SdlWindowRenderer() {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
+// A window zoomed to fit the monitor (the host sets a logical size) keeps the frame size the
+// library was given: SDL scales the logical frame to the window.
 int SdlWindowRenderer::getFrameWidth() const {
     int w = 0, h = 0;
-    if (sdlRenderer()) SDL_GetRendererOutputSize(sdlRenderer(), &w, &h);
+    if (sdlRenderer()) SDL_RenderGetLogicalSize(sdlRenderer(), &w, &h);
+    if (w <= 0 && sdlRenderer()) SDL_GetRendererOutputSize(sdlRenderer(), &w, &h);
     return w;
 }
 
 int SdlWindowRenderer::getFrameHeight() const {
     int w = 0, h = 0;
-    if (sdlRenderer()) SDL_GetRendererOutputSize(sdlRenderer(), &w, &h);
+    if (sdlRenderer()) SDL_RenderGetLogicalSize(sdlRenderer(), &w, &h);
+    if (h <= 0 && sdlRenderer()) SDL_GetRendererOutputSize(sdlRenderer(), &w, &h);
     return h;
 }
 
