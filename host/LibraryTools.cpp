@@ -29,6 +29,12 @@ bool LibraryTools::find(const std::string& libraryPath) {
         hostLog('E', "the developer tools cannot reach the loaded %s", libraryPath.c_str());
         return false;
     }
+    // A phone-style library (built without the developer tools) has none of them: one line says so.
+    if (!dlsym(library, "gameclient_console_line")) {
+        hostLog('W', "%s has no developer tools (built without them): no console, reload, record or replay",
+                libraryPath.c_str());
+        return false;
+    }
     bool ok = lookUp(library, "gameclient_record_packets", &m_record);
     ok = lookUp(library, "gameclient_replay_packets", &m_replay) && ok;
     ok = lookUp(library, "gameclient_console_line", &m_consoleLine) && ok;

@@ -18,6 +18,9 @@
 #include "engine/resources/Texture2D.h"
 #include "engine/scene/Scene.h"
 #include "support/LuaRunner.h"
+#if GAME_HAS_DEVTOOLS
+#include "GameClient/devtools/AnimPreviewer.h"
+#endif
 
 namespace {
 
@@ -199,6 +202,7 @@ TEST_F(AnimScriptTest, BadCallsAreScriptErrors) {
     EXPECT_NE(lua->errorOf("dead:play()"), "");
 }
 
+#if GAME_HAS_DEVTOOLS  // the previewer is a desktop developer tool
 // The previewer's frames are what playback shows, tick by tick: each contact-sheet tile against the
 // parser drawn on the scene at that tick.
 TEST_F(AnimLayoutTest, PreviewFramesMatchPlaybackFrameByFrame) {
@@ -276,5 +280,6 @@ TEST_F(AnimLayoutTest, PreviewFramesMatchPlaybackFrameByFrame) {
     EXPECT_GT(label, 0);
     sheet->release();
 }
+#endif
 
 }  // namespace

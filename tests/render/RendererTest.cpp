@@ -397,6 +397,10 @@ TEST(RendererLifetimeTest, TexturesOutliveRenderersAndMoveBetweenThem) {
 }
 
 TEST(RendererLifetimeTest, WindowBackendOpensOnTheOffscreenDriver) {
+    if (!ENGINE_HAS_WINDOW) {
+        EXPECT_EQ(engine::createRenderer(engine::RendererKind::Window, 64, 48, "test"), nullptr);
+        GTEST_SKIP() << "a phone build has no window renderer";
+    }
     // SDL's software renderer on the window: the GL drivers of the machine leak in LeakSanitizer's eyes.
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
