@@ -6,6 +6,7 @@
 #include "GameClient/shell/CLoginScene.h"
 #include "GameClient/shell/CStartupStages.h"
 #include "GameClient/shell/ChannelScene.h"
+#include "GameClient/shell/ClientSubsystems.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/base/MessageBox.h"
@@ -29,6 +30,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     director.setAnimationInterval(1.0 / 60);
     // The scripts see the client's classes from the first script on.
     registerClientBinding();
+    registerClientSubsystems();
     if (!g_GlobalClient.Create()) {
         engine::showMessageBox("g_GlobalClient.Create()", "error");
         return false;
