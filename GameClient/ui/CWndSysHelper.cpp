@@ -139,11 +139,6 @@ engine::Node* CWndSysHelper::CreateXWindow(XWindow* parent, TiXmlElement* elemen
         diagnostics.reportElement(element, "unknown element " + LayoutValidator::describe(element));
         return nullptr;
     }
-    if (!rule->build) {
-        diagnostics.reportElement(
-            element, "element " + LayoutValidator::describe(element) + " is not supported by this build");
-        return nullptr;
-    }
     if (m_nDepth >= kMaxWidgetDepth) {
         diagnostics.reportElement(element, LayoutValidator::describe(element) +
                                                ": widgets nested deeper than " +

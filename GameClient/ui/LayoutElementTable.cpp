@@ -141,7 +141,8 @@ void LayoutElementTable::add(const LayoutElementSpec* elements, size_t count) {
     if (!elements || count == 0) return;
     // Only the names the table does not know yet: a second start-up adds nothing.
     for (size_t i = 0; i < count; ++i)
-        if (!find(elements[i].name)) addedElements().push_back(&elements[i]);
+        if (elements[i].name && elements[i].build && !find(elements[i].name))
+            addedElements().push_back(&elements[i]);
 }
 
 const LayoutElementSpec& LayoutElementTable::stock() {

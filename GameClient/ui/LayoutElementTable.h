@@ -8,8 +8,7 @@
 // creates the widget, hands it to the autorelease pool, adds it to ctx.parent with ctx.zorder and
 // ctx.id, calls ctx.helper.CreateStockProperty (when the element has the stock attributes) and then
 // applies its own attributes; put it in the element's entry, in the table (LayoutElementTable.cpp)
-// or in the entries its folder adds. An entry without a builder is a known element that this build
-// cannot create: building it fails like an unknown element.
+// or in the entries its folder adds.
 #pragma once
 
 #include <cstddef>
@@ -89,7 +88,7 @@ struct LayoutElementSpec {
     size_t attributeCount;
     bool stockAttributes;        // the stock attributes apply as well (own entries of the same name win)
     bool containsWidgets;        // its child elements are widgets built into it
-    LayoutElementBuilder build;  // null: known element that this build cannot create
+    LayoutElementBuilder build;  // every element has one; null only in the screen and stock rules
 };
 
 class LayoutElementTable {
@@ -106,7 +105,7 @@ public:
     static const char* const* generalWindowPieces();
     // The attribute rule named `name` of `rule`, then of the stock attributes when `rule` has them.
     static const LayoutAttributeSpec* attribute(const LayoutElementSpec& rule, const char* name);
-    // Adds `count` elements (kept by pointer: static storage). A name the table knows already keeps
-    // its entry, so adding the same elements again changes nothing.
+    // Adds `count` elements (kept by pointer: static storage), each with its builder. A name the
+    // table knows already keeps its entry, so adding the same elements again changes nothing.
     static void add(const LayoutElementSpec* elements, size_t count);
 };
