@@ -5,10 +5,10 @@
 #include <memory>
 
 #include "AnimTestSupport.h"
-#include "GameClient/devtools/AnimPreviewer.h"
 #include "GameClient/anim/CAnimateCell.h"
 #include "GameClient/anim/CAnimateParser.h"
 #include "GameClient/binding/ClientBinding.h"
+#include "GameClient/devtools/AnimPreviewer.h"
 #include "GameClient/ui/CWndSysHelper.h"
 #include "GameClient/ui/LayoutChecker.h"
 #include "GameClient/ui/LayoutDiagnostics.h"

@@ -6,11 +6,11 @@
 #include <fstream>
 #include <utility>
 
-#include "GameClient/net/CClientSocketSink.h"
 #include "GameClient/devtools/CPacketRecorder.h"
 #include "GameClient/devtools/CPacketReplayer.h"
-#include "GameClient/net/CSocketManager.h"
 #include "GameClient/devtools/PacketRecording.h"
+#include "GameClient/net/CClientSocketSink.h"
+#include "GameClient/net/CSocketManager.h"
 #include "GameClient/shell/CGlobalClient.h"
 #include "NetTestSupport.h"
 #include "support/LogCapture.h"
