@@ -23,17 +23,6 @@
 
 namespace {
 
-std::string textOf(const TiXmlElement* element, const char* name) {
-    const char* text = LayoutValues::text(element, name);
-    return text ? text : "";
-}
-
-engine::Color3B colourOf(const TiXmlElement* element) {
-    engine::Color3B colour(0, 0, 0);
-    LayoutValues::colourAttribute(element, "fontcolor", &colour);
-    return colour;
-}
-
 // 0 and 1 pass, everything else is both axes.
 int32_t directionOf(TiXmlElement* element) {
     const int direction = LayoutValues::intOr(element, "direction", -1);
@@ -65,7 +54,7 @@ engine::Node* buildProgressbarElement(LayoutBuildContext& ctx) {
     ctx.helper.CreateStockProperty(bar, ctx.element);
     if (const char* font = LayoutValues::text(ctx.element, "font")) bar->SetFontName(font);
     bar->SetFontSize(LayoutValues::intOr(ctx.element, "fontsize", 18));
-    bar->SetFontColor(colourOf(ctx.element));
+    bar->SetFontColor(LayoutValues::colourOr(ctx.element, "fontcolor", engine::Color3B(0, 0, 0)));
     engine::Size dimensions;
     if (LayoutValues::sizeAttribute(ctx.element, "dimensions", &dimensions) != LayoutValues::kMissing)
         bar->SetDimensions(dimensions);
@@ -73,13 +62,13 @@ engine::Node* buildProgressbarElement(LayoutBuildContext& ctx) {
     bar->SetVertical(LayoutValues::intOr(ctx.element, "vertical", 0));
     if (const char* fontFile = LayoutValues::text(ctx.element, "fontfile")) {
         bar->setFontFile(fontFile);
-        bar->setString(textOf(ctx.element, "caption"),
+        bar->setString(LayoutValues::textOrEmpty(ctx.element, "caption"),
                        LayoutValues::doubleOr(ctx.element, "fontscale", 1.0f));
     }
     if (LayoutValues::intOr(ctx.element, "alignment", -1) >= 0) bar->setTTFanchor();
-    const std::string fill = textOf(ctx.element, "imgup");
+    const std::string fill = LayoutValues::textOrEmpty(ctx.element, "imgup");
     bar->SetBitmapUp(ctx.helper.GetSprite(fill.c_str()));
-    if (textOf(ctx.element, "src") == fill && bar->GetBackGroundBitmap())
+    if (LayoutValues::textOrEmpty(ctx.element, "src") == fill && bar->GetBackGroundBitmap())
         bar->GetBackGroundBitmap()->setVisible(false);
     bar->SetCurValue(static_cast<float>(LayoutValues::intOr(ctx.element, "curvalue", 0)));
     if (LayoutValues::has(ctx.element, "hidetext")) bar->HideText();
@@ -105,7 +94,7 @@ engine::Node* buildRadiosElement(LayoutBuildContext& ctx) {
     radios->SetChoseState(LayoutValues::intOr(ctx.element, "chosestate", 0));
     if (const char* font = LayoutValues::text(ctx.element, "font")) radios->SetFontName(font);
     radios->SetFontSize(LayoutValues::intOr(ctx.element, "fontsize", 18));
-    radios->SetFontColor(colourOf(ctx.element));
+    radios->SetFontColor(LayoutValues::colourOr(ctx.element, "fontcolor", engine::Color3B(0, 0, 0)));
     std::vector<std::string> texts;
     LayoutValues::listAttribute(ctx.element, "text", &texts);
     for (int i = 0; i < static_cast<int>(texts.size()) && i < radios->GetRadioNum(); ++i)

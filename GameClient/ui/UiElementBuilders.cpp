@@ -25,17 +25,6 @@ namespace {
 
 using V = LayoutValues;
 
-std::string textOf(const TiXmlElement* element, const char* name) {
-    const char* text = V::text(element, name);
-    return text ? text : "";
-}
-
-engine::Color3B colourOf(const TiXmlElement* element) {
-    engine::Color3B colour(0, 0, 0);
-    V::colourAttribute(element, "fontcolor", &colour);
-    return colour;
-}
-
 // A button image scaled by 1 / zoom; `loaded` gets its name when it loaded.
 engine::Sprite* buttonImage(LayoutBuildContext& ctx, const char* attribute, std::string* loaded) {
     const char* name = V::text(ctx.element, attribute);
@@ -59,12 +48,13 @@ engine::Node* buildButtonElement(LayoutBuildContext& ctx) {
     if (up == disable && disable == down) button->SetSimple(true);
     button->setFontSize(V::intOr(ctx.element, "fontsize", 30));
     if (const char* font = V::text(ctx.element, "font")) button->setFontName(font);
-    button->setFontColor(colourOf(ctx.element));
+    button->setFontColor(V::colourOr(ctx.element, "fontcolor", engine::Color3B(0, 0, 0)));
     if (const char* fontFile = V::text(ctx.element, "fontfile")) {
         button->setFontFile(fontFile);
-        button->setString(textOf(ctx.element, "caption"), V::doubleOr(ctx.element, "fontscale", 1.0f));
+        button->setString(V::textOrEmpty(ctx.element, "caption"),
+                          V::doubleOr(ctx.element, "fontscale", 1.0f));
     } else {
-        button->setString(textOf(ctx.element, "caption"), 1.0f);
+        button->setString(V::textOrEmpty(ctx.element, "caption"), 1.0f);
     }
     button->SetButtonState(en_ButtonState_Up);
     return button;
@@ -74,7 +64,7 @@ engine::Node* buildButtonElement(LayoutBuildContext& ctx) {
 void applyLabelStyle(XLabel* label, const TiXmlElement* element) {
     if (const char* font = V::text(element, "font")) label->SetFontName(font);
     label->SetFontSize(V::intOr(element, "fontsize", 18));
-    label->SetFontColor(colourOf(element));
+    label->SetFontColor(V::colourOr(element, "fontcolor", engine::Color3B(0, 0, 0)));
     engine::Size dimensions;
     if (V::sizeAttribute(element, "dimensions", &dimensions) != V::kMissing) label->SetDimensions(dimensions);
     label->SetHorizontal(V::intOr(element, "horizontal", 0));
@@ -94,7 +84,7 @@ engine::Node* buildLabelElement(LayoutBuildContext& ctx) {
     if (maxToScale > 0) label->setMaxToScale(maxToScale);
     if (const char* fontFile = V::text(ctx.element, "fontfile")) {
         label->setFontFile(fontFile);
-        label->setString(textOf(ctx.element, "caption"), V::doubleOr(ctx.element, "fontscale", 1.0f));
+        label->setString(V::textOrEmpty(ctx.element, "caption"), V::doubleOr(ctx.element, "fontscale", 1.0f));
     }
     label->setTTFanchor(V::intOr(ctx.element, "alignment", -1));
     return label;
@@ -124,7 +114,7 @@ engine::Node* buildColorLabelElement(LayoutBuildContext& ctx) {
     XColorLabel* label = XColorLabel::create();
     ctx.parent->addChild(label, ctx.zorder, ctx.id);
     ctx.helper.CreateStockProperty(label, ctx.element);
-    label->SetWindowText(textOf(ctx.element, "text").c_str());
+    label->SetWindowText(V::textOrEmpty(ctx.element, "text").c_str());
     label->analyzing();
     return label;
 }
@@ -136,7 +126,7 @@ engine::Node* buildLabelExElement(LayoutBuildContext& ctx) {
     TiXmlElement* e = ctx.element;
     if (const char* font = LayoutValues::text(e, "font")) label->setFontName(font);
     label->setFontSize(LayoutValues::intOr(e, "fontsize", 18));
-    label->setFontColor(colourOf(e));
+    label->setFontColor(V::colourOr(e, "fontcolor", engine::Color3B(0, 0, 0)));
     label->setMaxWidth(LayoutValues::intOr(e, "width", 0));
     label->setRowSpace(LayoutValues::intOr(e, "rowspace", 10));
     if (const char* caption = LayoutValues::text(e, "caption")) label->setString(caption);
@@ -151,7 +141,7 @@ engine::Node* buildEditElement(LayoutBuildContext& ctx) {
     if (const char* font = LayoutValues::text(e, "font")) edit->SetFontName(font);
     edit->SetFontSize(LayoutValues::intOr(e, "fontsize", 18));
     edit->SetPassword(LayoutValues::intOr(e, "password", 0));
-    edit->SetFontColor(colourOf(e));
+    edit->SetFontColor(V::colourOr(e, "fontcolor", engine::Color3B(0, 0, 0)));
     edit->SetMultiLine(LayoutValues::intOr(e, "multiline", 0));
     edit->SetAutoWrap(LayoutValues::intOr(e, "autowrap", 0));
     edit->SetPassword(LayoutValues::intOr(e, "password", 0));
