@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "GameClient/shell/ClientSubsystems.h"
 #include "GameClient/ui/CWndSysHelper.h"
 #include "GameClient/ui/CXmlParser.h"
 #include "GameClient/ui/XContainer.h"
@@ -60,6 +61,7 @@ void setUpDirector() {
     if (done) return;
     done = true;
     engine::Director::instance().resetForTests(1280, 720, 1280, 720);
+    registerClientSubsystems();
     // Debug lines (the builder writes some per screen) would time the log, not the work.
     engine::setLogMinimumPriority(engine::LogPriority::Warn);
 }

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "GameClient/shell/ClientSubsystems.h"
 #include "GameClient/ui/CWndSysHelper.h"
 #include "GameClient/ui/CXmlParser.h"
 #include "GameClient/ui/XDesktop.h"
@@ -109,6 +110,7 @@ struct Stage {
         files.setSearchPaths({""});
         engine::Director& d = engine::Director::instance();
         d.resetForTests(kWidth, kHeight, kWidth, kHeight, engine::ResolutionPolicy::ExactFit);
+        registerClientSubsystems();
         renderer = engine::HeadlessRenderer::create(kWidth, kHeight);
         d.setRenderer(renderer.get());
         scene = engine::Scene::create();

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <string>
 
+#include "GameClient/shell/ClientSubsystems.h"
 #include "GameClient/ui/LayoutChecker.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Director.h"
@@ -24,6 +25,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     if (!mkdtemp(dir)) return 0;
     engine::FileUtils::instance().setDefaultResourceRootPath(dir);
     engine::Director::instance().resetForTests(1280, 720, 1280, 720);
+    registerClientSubsystems();
     g_path = std::string(dir) + "/window.xml";
     g_out = std::fopen("/dev/null", "w");
     return 0;

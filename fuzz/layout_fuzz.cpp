@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "GameClient/shell/ClientSubsystems.h"
 #include "GameClient/ui/CWndSysHelper.h"
 #include "GameClient/ui/CXmlParser.h"
 #include "GameClient/ui/LayoutChecker.h"
@@ -58,6 +59,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     }
     engine::FileUtils::instance().setDefaultResourceRootPath(dir);
     engine::Director::instance().resetForTests(1280, 720, 1280, 720);
+    registerClientSubsystems();
     return 0;
 }
 

@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 
+#include "GameClient/shell/ClientSubsystems.h"
 #include "GameClient/ui/LayoutElementTable.h"
 
 namespace {
@@ -194,10 +195,11 @@ int main(int argc, char** argv) {
     std::fprintf(out, "## Stock attributes\n\nEvery widget element but `animate` takes these as well.\n\n");
     table(out, LayoutElementTable::stock(), "*");
     std::fprintf(out, "## Widget elements\n\n");
-    size_t count = 0;
-    const LayoutElementSpec* elements = LayoutElementTable::elements(&count);
+    registerClientSubsystems();
+    const std::vector<const LayoutElementSpec*> elements = LayoutElementTable::elements();
+    const size_t count = elements.size();
     for (size_t e = 0; e < count; ++e) {
-        const LayoutElementSpec* spec = &elements[e];
+        const LayoutElementSpec* spec = elements[e];
         const char* name = spec->name;
         std::fprintf(out, "### `<%s>`\n\n", name);
         std::string notes;
@@ -206,7 +208,6 @@ int main(int argc, char** argv) {
         else
             notes += "No stock attributes. ";
         if (spec->containsWidgets) notes += "Its child elements are widgets built into it. ";
-        if (!spec->build) notes += "This build cannot create it yet. ";
         if (!notes.empty()) notes.pop_back();  // the last sentence's space
         std::fprintf(out, "%s\n\n", notes.c_str());
         if (spec->attributeCount > 0 && *spec->attributes[0].name) table(out, *spec, name);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "GameClient/ui/WindowConstants.h"
 #include "engine/actions/CallFunc.h"
 #include "engine/actions/MoveTo.h"
 #include "engine/actions/Sequence.h"
@@ -20,8 +21,6 @@
 
 namespace {
 const char* const kTag = "XScrollView";
-constexpr float kDesignWidth = 1280.0f;
-constexpr float kDesignHeight = 720.0f;
 // Finger travel (units along the scroll axis) beyond which a release is a scroll, not a tap.
 constexpr float kTapSlop = 10.0f;
 // Tag of the animated-offset action on the container.

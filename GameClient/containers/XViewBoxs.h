@@ -91,10 +91,11 @@ public:
     // The boxes in child order (other children, such as a background, are not boxes).
     std::vector<XBox*> boxes() const;
 
+private:
     // A box records that it was selected by a touch or a long press.
+    friend class XBox;
     void __SetSelected(XBox* box) { m_pSelectedBox = box; }
 
-private:
     XBox* __BoxWithTag(int tag) const;
     void __Forget(engine::Node* child);
 

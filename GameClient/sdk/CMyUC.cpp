@@ -7,6 +7,7 @@
 #include "GameClient/net/CSocketManager.h"
 #include "GameClient/sdk/VelmorSdk.h"
 #include "GameClient/shell/CGlobalClient.h"
+#include "GameClient/shell/ClientPaths.h"
 #include "engine/base/Log.h"
 #include "engine/base/MessageBox.h"
 #include "engine/resources/FileUtils.h"
@@ -100,7 +101,7 @@ bool CMyUC::loginAccept(CDataArchive* reply) {
 void CMyUC::setSearchResource() {
     engine::LuaEngine* lua = engine::LuaEngine::instance();
     engine::ScriptEngineManager::instance().setScriptEngine(lua);
-    std::string base = m_strWritablePath + "assets";
+    std::string base = m_strWritablePath + kAssetsFolder;
     ENGINE_LOGI(kTag, "%s", base.c_str());
     std::string second = base + "/lau";
     // The package's own resources ("") stay reachable behind the downloaded ones, as the phone's
@@ -116,7 +117,7 @@ void CMyUC::enterGame() {
     // The start script runs once per accepted login: on the first one setSearchResource has run
     // it already. The path is the one setSearchResource uses.
     if (m_bStartScriptRan) return;
-    __RunStartScript(m_strWritablePath + "assets" + "/lua" + "/start.lua");
+    __RunStartScript(m_strWritablePath + kAssetsFolder + "/lua" + "/start.lua");
 }
 
 bool CMyUC::__RunStartScript(const std::string& path) {

@@ -6,6 +6,8 @@
 #include "GameClient/shell/CLoginScene.h"
 #include "GameClient/shell/CStartupStages.h"
 #include "GameClient/shell/ChannelScene.h"
+#include "GameClient/shell/ClientSubsystems.h"
+#include "GameClient/ui/WindowConstants.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/base/MessageBox.h"
@@ -25,10 +27,11 @@ bool AppDelegate::applicationDidFinishLaunching() {
     engine::GLView* view = engine::GLView::shared();
     director.setOpenGLView(view);
     view->setViewName("Spine Example");
-    view->setDesignResolutionSize(1280, 720, engine::ResolutionPolicy::ExactFit);
+    view->setDesignResolutionSize(kDesignWidth, kDesignHeight, engine::ResolutionPolicy::ExactFit);
     director.setAnimationInterval(1.0 / 60);
     // The scripts see the client's classes from the first script on.
     registerClientBinding();
+    registerClientSubsystems();
     if (!g_GlobalClient.Create()) {
         engine::showMessageBox("g_GlobalClient.Create()", "error");
         return false;

@@ -9,13 +9,10 @@
 #include <utility>
 #include <vector>
 
-#include "GameClient/sdk/CLoginUCWnd.h"
 #include "GameClient/ui/CWndSysHelper.h"
 #include "GameClient/ui/CXmlParser.h"
 #include "GameClient/ui/XDesktop.h"
 #include "GameClient/ui/XMainWnd.h"
-#include "GameClient/update/CLoginWnd.h"
-#include "GameClient/update/CPromptWnd.h"
 #include "engine/base/Log.h"
 #include "engine/base/RefPtr.h"
 #include "engine/resources/FileUtils.h"
@@ -28,15 +25,13 @@ struct NativeScreen {
     CWndMgr::ScreenFactory factory;
 };
 
-// The native screens: the update window (800), the channel login window (801) and the prompt
-// window (806). The last entry ends it.
-const NativeScreen kNativeScreens[] = {
-    {WND_UPDATE, &CLoginWnd::createScreen},
-    {WND_LOGIN_UC, &CLoginUCWnd::createScreen},
-    {WND_PROMPT, &CPromptWnd::createScreen},
-    {0, nullptr},
-};
+// The screens the subsystems registered at start-up (RegisterScreen).
+std::vector<NativeScreen>& registeredScreens() {
+    static std::vector<NativeScreen> screens;
+    return screens;
+}
 
+// The screens tools and tests added (AddScreenFactory).
 std::vector<NativeScreen>& addedScreens() {
     static std::vector<NativeScreen> screens;
     return screens;
@@ -46,16 +41,26 @@ std::vector<NativeScreen>& addedScreens() {
 const char* const CWndMgr::kLayoutFile = "download/window.xml";
 
 CWndMgr::ScreenFactory CWndMgr::FindScreenFactory(unsigned int id) {
-    for (const NativeScreen& screen : kNativeScreens)
-        if (screen.factory && screen.id == id) return screen.factory;
+    for (const NativeScreen& screen : registeredScreens())
+        if (screen.id == id) return screen.factory;
     for (const NativeScreen& screen : addedScreens())
         if (screen.id == id) return screen.factory;
     return nullptr;
 }
 
+void CWndMgr::RegisterScreen(unsigned int id, ScreenFactory factory) {
+    if (!factory) return;
+    for (NativeScreen& screen : registeredScreens())
+        if (screen.id == id) {
+            screen.factory = factory;
+            return;
+        }
+    registeredScreens().push_back({id, factory});
+}
+
 void CWndMgr::AddScreenFactory(unsigned int id, ScreenFactory factory) {
-    for (const NativeScreen& screen : kNativeScreens)
-        if (screen.factory && screen.id == id) return;
+    for (const NativeScreen& screen : registeredScreens())
+        if (screen.id == id) return;
     std::vector<NativeScreen>& screens = addedScreens();
     for (auto it = screens.begin(); it != screens.end(); ++it) {
         if (it->id != id) continue;

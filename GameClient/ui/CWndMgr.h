@@ -35,11 +35,14 @@ public:
     int ShowWnd(unsigned int id, int show) override;
     bool IsWindowOpened(unsigned int id) override { return false; }
 
-    // The factory of native screen `id`: the built-in table (update, prompt, channel login screens),
-    // then those added with AddScreenFactory. Null when none.
+    // The factory of native screen `id`: those the subsystems registered, then those added with
+    // AddScreenFactory. Null when none.
     static ScreenFactory FindScreenFactory(unsigned int id);
-    // Adds (or, with null, removes) a native screen for an id the built-in table does not have
-    // (tools and tests). Built-in ids cannot be replaced.
+    // A subsystem's native screen, registered at start-up before any screen opens (the update
+    // window and prompt, the channel login window). Registering an id again replaces its factory.
+    static void RegisterScreen(unsigned int id, ScreenFactory factory);
+    // Adds (or, with null, removes) a native screen for an id no subsystem registered (tools and
+    // tests). Registered ids cannot be replaced.
     static void AddScreenFactory(unsigned int id, ScreenFactory factory);
 
     // The layout file's name.

@@ -9,7 +9,6 @@
 #include "GameClient/ui/LayoutElementTable.h"
 #include "GameClient/ui/LayoutValidator.h"
 #include "GameClient/ui/LayoutValues.h"
-#include "GameClient/ui/XContainer.h"
 #include "GameClient/ui/XDesktop.h"
 #include "GameClient/ui/XGeneralWindow.h"
 #include "GameClient/ui/XMainWnd.h"
@@ -140,11 +139,6 @@ engine::Node* CWndSysHelper::CreateXWindow(XWindow* parent, TiXmlElement* elemen
         diagnostics.reportElement(element, "unknown element " + LayoutValidator::describe(element));
         return nullptr;
     }
-    if (!rule->build) {
-        diagnostics.reportElement(
-            element, "element " + LayoutValidator::describe(element) + " is not supported by this build");
-        return nullptr;
-    }
     if (m_nDepth >= kMaxWidgetDepth) {
         diagnostics.reportElement(element, LayoutValidator::describe(element) +
                                                ": widgets nested deeper than " +
@@ -162,14 +156,4 @@ engine::Node* CWndSysHelper::CreateXWindow(XWindow* parent, TiXmlElement* elemen
     engine::Node* node = rule->build(context);
     --m_nDepth;
     return node;
-}
-
-engine::Node* buildContainerElement(LayoutBuildContext& ctx) {
-    XContainer* container = XContainer::create();
-    ctx.parent->addChild(container, ctx.zorder, ctx.id);
-    ctx.helper.CreateStockProperty(container, ctx.element);
-    for (TiXmlElement* child = ctx.element->FirstChildElement(); child; child = child->NextSiblingElement())
-        if (!ctx.helper.CreateXWindow(container, child)) return nullptr;
-    container->SetWndTraits(XWT_ENABLED, 1);
-    return container;
 }

@@ -59,9 +59,6 @@ void checkWidgets(const TiXmlElement* parent, LayoutDiagnostics& diag, int depth
             diag.reportElement(element, "unknown element " + LayoutValidator::describe(element));
             continue;
         }
-        if (!rule->build)
-            diag.reportElement(
-                element, "element " + LayoutValidator::describe(element) + " is not supported by this build");
         if (depth >= CWndSysHelper::kMaxWidgetDepth) {
             diag.reportElement(element, LayoutValidator::describe(element) + ": widgets nested deeper than " +
                                             std::to_string(CWndSysHelper::kMaxWidgetDepth));

@@ -1,19 +1,17 @@
-// The layout format's elements and attributes. Entries without a builder belong to widgets that
-// later parts of the window system bring; they are listed so the checker and the builder agree on
-// the whole format as it is defined.
+// The layout format's screens, the stock attributes and the window system's own elements; the
+// elements other folders add at start-up.
 #include "GameClient/ui/LayoutElementTable.h"
 
 #include <cstring>
+#include <vector>
 
-#include "GameClient/ui/TextWidgetBuilders.h"
+#include "GameClient/ui/UiElementBuilders.h"
 
 namespace {
 
 using T = LayoutValueType;
 constexpr uint32_t kReq = kLayoutRequired;
 constexpr uint32_t kWith = kLayoutRequiredWith;
-
-#define LAYOUT_ATTRIBUTES(array) array, sizeof(array) / sizeof(array[0])
 
 const LayoutAttributeSpec kStock[] = {
     {"id", T::Int, 0, nullptr},
@@ -93,61 +91,8 @@ const LayoutAttributeSpec kStaticBitmap[] = {
     {"flipx", T::Int, 0, nullptr},
 };
 
-const LayoutAttributeSpec kViewBoxs[] = {
-    {"viewcount", T::Int, 0, nullptr},     {"sizex", T::Int, 0, nullptr},
-    {"sizey", T::Int, 0, nullptr},         {"defaultimg", T::Image, 0, nullptr},
-    {"selectedimg", T::Image, 0, nullptr}, {"selectorder", T::Int, 0, nullptr},
-    {"border", T::Int, 0, nullptr},        {"rmax", T::Int, 0, nullptr},
-    {"cmax", T::Int, 0, nullptr},          {"intervalx", T::Int, 0, nullptr},
-    {"intervaly", T::Int, 0, nullptr},     {"imgnum", T::Int, 0, nullptr},
-    {"imgs", T::ImageList, 0, nullptr},    {"selectedAnchor", T::Point, 0, nullptr},
-};
-
 const LayoutAttributeSpec kColorLabel[] = {
     {"text", T::Text, kReq, nullptr},
-};
-
-// `animate` has no stock attributes: only these.
-const LayoutAttributeSpec kAnimate[] = {
-    {"id", T::Int, 0, nullptr},
-    {"zorder", T::Int, 0, nullptr},
-    {"file", T::AnimationFile, 0, nullptr},
-    {"animation", T::AnimationName, 0, nullptr},
-    {"state", T::AnimationState, kReq, nullptr},
-    {"loop", T::Int, 0, nullptr},
-    {"rect", T::Rect, 0, nullptr},
-};
-
-const LayoutAttributeSpec kSuperScrollView[] = {
-    {"direction", T::Int, 0, nullptr},
-    {"cellspace", T::Int, 0, nullptr},
-};
-
-const LayoutAttributeSpec kPage[] = {
-    {"direction", T::Int, 0, nullptr},
-    {"pointlimg", T::Image, 0, nullptr},
-    {"pointdimg", T::Image, 0, nullptr},
-    {"cellspace", T::Int, 0, nullptr},
-};
-
-const LayoutAttributeSpec kProgressBar[] = {
-    {"font", T::Text, 0, nullptr},           {"fontsize", T::Int, 0, nullptr},
-    {"fontcolor", T::Colour, 0, nullptr},    {"dimensions", T::Size, 0, nullptr},
-    {"horizontal", T::Int, 0, nullptr},      {"vertical", T::Int, 0, nullptr},
-    {"fontfile", T::File, 0, nullptr},       {"fontscale", T::Double, 0, nullptr},
-    {"caption", T::Text, kWith, "fontfile"}, {"alignment", T::Int, 0, nullptr},
-    {"imgup", T::Image, kReq, nullptr},      {"src", T::Image, kReq, nullptr},
-    {"curvalue", T::Int, 0, nullptr},        {"hidetext", T::Presence, 0, nullptr},
-};
-
-const LayoutAttributeSpec kRadios[] = {
-    {"direction", T::Int, 0, nullptr},     {"radionum", T::Int, 0, nullptr},
-    {"distance", T::Int, 0, nullptr},      {"indis", T::Int, 0, nullptr},
-    {"indisy", T::Int, 0, nullptr},        {"selectimg", T::Image, 0, nullptr},
-    {"unselectimg", T::Image, 0, nullptr}, {"selected", T::Int, 0, nullptr},
-    {"chosestate", T::Int, 0, nullptr},    {"font", T::Text, 0, nullptr},
-    {"fontsize", T::Int, 0, nullptr},      {"fontcolor", T::Colour, 0, nullptr},
-    {"text", T::List, 0, nullptr},
 };
 
 const LayoutAttributeSpec kNone[] = {{"", T::Text, 0, nullptr}};
@@ -160,14 +105,7 @@ const LayoutElementSpec kElements[] = {
     {"edit", LAYOUT_ATTRIBUTES(kEdit), true, false, buildEditElement},
     {"staticbitmap", LAYOUT_ATTRIBUTES(kStaticBitmap), true, false, buildStaticBitmapElement},
     {"colorlabel", LAYOUT_ATTRIBUTES(kColorLabel), true, false, buildColorLabelElement},
-    {"animate", LAYOUT_ATTRIBUTES(kAnimate), false, false, buildAnimateElement},
     {"container", kNone, 0, true, true, buildContainerElement},
-    {"progressbar", LAYOUT_ATTRIBUTES(kProgressBar), true, false, buildProgressbarElement},
-    {"wradios", LAYOUT_ATTRIBUTES(kRadios), true, false, buildRadiosElement},
-    // Scrolling containers.
-    {"superscrollview", LAYOUT_ATTRIBUTES(kSuperScrollView), true, true, buildSuperScrollViewElement},
-    {"page", LAYOUT_ATTRIBUTES(kPage), true, true, buildPageElement},
-    {"viewboxs", LAYOUT_ATTRIBUTES(kViewBoxs), true, false, buildViewBoxsElement},
 };
 
 const LayoutElementSpec kStockSpec = {"(stock)", LAYOUT_ATTRIBUTES(kStock), false, false, nullptr};
@@ -175,6 +113,12 @@ const LayoutElementSpec kMainWindowSpec = {"(main window)", LAYOUT_ATTRIBUTES(kM
                                            nullptr};
 const LayoutElementSpec kGeneralWindowSpec = {"(general window)", LAYOUT_ATTRIBUTES(kGeneralWindow), false,
                                               true, nullptr};
+
+// The elements added with LayoutElementTable::add.
+std::vector<const LayoutElementSpec*>& addedElements() {
+    static std::vector<const LayoutElementSpec*> elements;
+    return elements;
+}
 
 const LayoutAttributeSpec* findIn(const LayoutElementSpec& rule, const char* name) {
     for (size_t i = 0; i < rule.attributeCount; ++i)
@@ -188,12 +132,24 @@ const LayoutElementSpec* LayoutElementTable::find(const char* name) {
     if (!name) return nullptr;
     for (const LayoutElementSpec& rule : kElements)
         if (std::strcmp(rule.name, name) == 0) return &rule;
+    for (const LayoutElementSpec* rule : addedElements())
+        if (std::strcmp(rule->name, name) == 0) return rule;
     return nullptr;
 }
 
-const LayoutElementSpec* LayoutElementTable::elements(size_t* count) {
-    *count = sizeof kElements / sizeof kElements[0];
-    return kElements;
+std::vector<const LayoutElementSpec*> LayoutElementTable::elements() {
+    std::vector<const LayoutElementSpec*> all;
+    for (const LayoutElementSpec& rule : kElements) all.push_back(&rule);
+    all.insert(all.end(), addedElements().begin(), addedElements().end());
+    return all;
+}
+
+void LayoutElementTable::add(const LayoutElementSpec* elements, size_t count) {
+    if (!elements || count == 0) return;
+    // Only the names the table does not know yet: a second start-up adds nothing.
+    for (size_t i = 0; i < count; ++i)
+        if (elements[i].name && elements[i].build && !find(elements[i].name))
+            addedElements().push_back(&elements[i]);
 }
 
 const LayoutElementSpec& LayoutElementTable::stock() {

@@ -1,19 +1,23 @@
 // LayoutElementTable: what the layout format knows about each widget element (its attributes with
 // their types and which are required) and the function that builds it. CWndSysHelper::CreateXWindow
 // dispatches on the element name through this table, and the layout checker validates against it.
+// The window system's own elements are built in (UiElementBuilders.cpp); the folders whose widgets
+// the window system does not know add theirs with add() at start-up.
 //
 // Adding an element: write a builder `engine::Node* buildXxxElement(LayoutBuildContext&)` that
 // creates the widget, hands it to the autorelease pool, adds it to ctx.parent with ctx.zorder and
 // ctx.id, calls ctx.helper.CreateStockProperty (when the element has the stock attributes) and then
-// applies its own attributes; declare it below and put it in the table's entry for the element
-// (LayoutElementTable.cpp). An entry without a builder is a known element that this build cannot
-// create yet: building it fails like an unknown element.
+// applies its own attributes; put it in the element's entry, in the table (LayoutElementTable.cpp)
+// or in the entries its folder adds.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 class CWndSysHelper;
+class LayoutDiagnostics;
 class TiXmlElement;
 class XWindow;
 namespace engine {
@@ -49,11 +53,17 @@ enum : uint32_t {
     kLayoutPositive = 0x8,      // a number that must be greater than 0 (otherwise the default stays)
 };
 
+// Reports the problems of one present attribute of a type the element's folder checks itself
+// (`who` prefixes each message).
+using LayoutValueChecker = void (*)(const TiXmlElement* element, LayoutValueType type, const char* value,
+                                    const std::string& who, LayoutDiagnostics& diag);
+
 struct LayoutAttributeSpec {
     const char* name;
     LayoutValueType type;
     uint32_t flags;
-    const char* requiredWith;  // with kLayoutRequiredWith
+    const char* requiredWith;            // with kLayoutRequiredWith
+    LayoutValueChecker check = nullptr;  // the animation types' checker
 };
 
 // Everything a builder gets. `id`, `zorder` and `zoom` are already read (zoom defaults to the
@@ -70,21 +80,24 @@ struct LayoutBuildContext {
 // Creates the element's node (added to ctx.parent) or returns null, abandoning the screen.
 using LayoutElementBuilder = engine::Node* (*)(LayoutBuildContext& ctx);
 
+// An attribute array's pointer and length, as LayoutElementSpec lists them.
+#define LAYOUT_ATTRIBUTES(array) array, sizeof(array) / sizeof(array[0])
+
 struct LayoutElementSpec {
     const char* name;
     const LayoutAttributeSpec* attributes;  // the element's own attributes
     size_t attributeCount;
     bool stockAttributes;        // the stock attributes apply as well (own entries of the same name win)
     bool containsWidgets;        // its child elements are widgets built into it
-    LayoutElementBuilder build;  // null: known element that this build cannot create
+    LayoutElementBuilder build;  // every element has one; null only in the screen and stock rules
 };
 
 class LayoutElementTable {
 public:
     // The entry for a widget element name, or null for a name outside the format.
     static const LayoutElementSpec* find(const char* name);
-    // Every widget element, in the table's order (*count of them).
-    static const LayoutElementSpec* elements(size_t* count);
+    // Every widget element: the window system's own in the table's order, then those added.
+    static std::vector<const LayoutElementSpec*> elements();
     // The stock attributes (every widget but `animate`).
     static const LayoutElementSpec& stock();
     // A main-window element (an XMainWnd screen).
@@ -95,24 +108,7 @@ public:
     static const char* const* generalWindowPieces();
     // The attribute rule named `name` of `rule`, then of the stock attributes when `rule` has them.
     static const LayoutAttributeSpec* attribute(const LayoutElementSpec& rule, const char* name);
+    // Adds `count` elements (kept by pointer: static storage), each with its builder. A name the
+    // table knows already keeps its entry, so adding the same elements again changes nothing.
+    static void add(const LayoutElementSpec* elements, size_t count);
 };
-
-// Builders of the elements built by the window system core.
-engine::Node* buildContainerElement(LayoutBuildContext& ctx);
-
-// Builders of the widget elements (buttons, labels, pictures, colour labels, progress bars, radio
-// groups); WidgetElementBuilders.cpp.
-engine::Node* buildButtonElement(LayoutBuildContext& ctx);
-engine::Node* buildLabelElement(LayoutBuildContext& ctx);
-engine::Node* buildStaticBitmapElement(LayoutBuildContext& ctx);
-engine::Node* buildColorLabelElement(LayoutBuildContext& ctx);
-engine::Node* buildProgressbarElement(LayoutBuildContext& ctx);
-engine::Node* buildRadiosElement(LayoutBuildContext& ctx);
-
-// `animate`: a CAnimateParser (GameClient/anim).
-engine::Node* buildAnimateElement(LayoutBuildContext& ctx);
-
-// Builders of the scrolling containers (GameClient/containers).
-engine::Node* buildSuperScrollViewElement(LayoutBuildContext& ctx);
-engine::Node* buildPageElement(LayoutBuildContext& ctx);
-engine::Node* buildViewBoxsElement(LayoutBuildContext& ctx);

@@ -12,7 +12,6 @@
 #include <unordered_map>
 #include <vector>
 
-#include "GameClient/anim/AnimateLayoutElement.h"
 #include "GameClient/ui/LayoutDiagnostics.h"
 #include "GameClient/ui/LayoutElementTable.h"
 #include "GameClient/ui/LayoutValues.h"
@@ -105,7 +104,7 @@ bool checkValue(const TiXmlElement* element, const LayoutAttributeSpec& rule, co
         case LayoutValueType::AnimationFile:
         case LayoutValueType::AnimationName:
         case LayoutValueType::AnimationState:
-            checkAnimateAttribute(element, rule.type, value, who.text(), diag);
+            if (rule.check) rule.check(element, rule.type, value, who.text(), diag);
             return true;
         case LayoutValueType::Text:
         case LayoutValueType::List:

@@ -132,6 +132,17 @@ int LayoutValues::truncate(float v) {
     return static_cast<int>(v);
 }
 
+engine::Color3B LayoutValues::colourOr(const TiXmlElement* element, const char* name,
+                                       engine::Color3B fallback) {
+    colourAttribute(element, name, &fallback);
+    return fallback;
+}
+
+std::string LayoutValues::textOrEmpty(const TiXmlElement* element, const char* name) {
+    const char* value = text(element, name);
+    return value ? value : "";
+}
+
 const char* LayoutValues::text(const TiXmlElement* element, const char* name) {
     return element && name ? element->Attribute(name) : nullptr;
 }

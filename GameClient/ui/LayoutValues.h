@@ -52,6 +52,9 @@ public:
     // (partial reads keep what the rule keeps).
     static int intOr(const TiXmlElement* element, const char* name, int fallback);
     static float doubleOr(const TiXmlElement* element, const char* name, float fallback);
+    static engine::Color3B colourOr(const TiXmlElement* element, const char* name, engine::Color3B fallback);
+    // The attribute's text, or "" when missing.
+    static std::string textOrEmpty(const TiXmlElement* element, const char* name);
     // `v` truncated toward zero to an int, clamped to +-2^24 (far beyond any screen); NaN gives 0.
     // Layout numbers may be any float, and converting an out-of-range float is undefined.
     static int truncate(float v);

@@ -1,8 +1,13 @@
 // The window system's constants: trait bits of XWindow::m_dwTraits, the window type codes answered by
-// GetWindowType(), and the desktop's touch states. The scripts see the same names and values.
+// GetWindowType(), and the desktop's touch states, which the scripts see with the same names and
+// values; and the design size.
 #pragma once
 
 #include <cstdint>
+
+// The design space every screen is laid out in, scaled to the visible area.
+constexpr float kDesignWidth = 1280.0f;
+constexpr float kDesignHeight = 720.0f;
 
 // Trait bits (32-bit set).
 constexpr uint32_t XWT_ENABLED = 0x01;  // takes part in hit-testing and touch handling

@@ -16,9 +16,6 @@
 
 namespace {
 const char* const kTag = "ui";
-// The design space every screen is laid out in.
-constexpr float kDesignWidth = 1280.0f;
-constexpr float kDesignHeight = 720.0f;
 // The desktop's place among the touch dispatcher's targeted delegates.
 constexpr int kDesktopTouchPriority = -128;
 

@@ -147,45 +147,29 @@ bool XGeneralWindow::OnTouchBegan(engine::Touch* touch, engine::Event* event) {
     engine::RefPtr<XGeneralWindow> self(this);
     const engine::Point location = engine::Director::instance().convertToGL(touch->getLocationInView());
     SetActiveWindow(GetChildWindowFromPoint(location));
-    if (!m_pActiveWindow) return false;
-    engine::RefPtr<XWindow> active(m_pActiveWindow);
-    return active->OnTouchBegan(touch, event);
+    return __TouchActive(&XWindow::OnTouchBegan, touch, event);
 }
 
 bool XGeneralWindow::OnTouchMove(engine::Touch* touch, engine::Event* event) {
     if (!touch) return false;  // a null touch (from a script) is ignored
     engine::RefPtr<XGeneralWindow> self(this);
     const engine::Point location = engine::Director::instance().convertToGL(touch->getLocationInView());
-    XWindow* under = GetChildWindowFromPoint(location);
-    if (!m_pActiveWindow) return false;
-    engine::RefPtr<XWindow> active(m_pActiveWindow);
-    active->OnTouchMove(touch, event);
-    if (under != active.get() && m_pActiveWindow == active.get()) m_pActiveWindow = nullptr;
+    __MoveActive(GetChildWindowFromPoint(location), touch, event);
     return false;
 }
 
 bool XGeneralWindow::OnTouchEnded(engine::Touch* touch, engine::Event* event) {
     if (!touch) return false;  // a null touch (from a script) is ignored
-    if (!m_pActiveWindow) return false;
-    engine::RefPtr<XWindow> active(m_pActiveWindow);
-    return active->OnTouchEnded(touch, event);
+    return __TouchActive(&XWindow::OnTouchEnded, touch, event);
 }
 
 bool XGeneralWindow::OnTouchCancelled(engine::Touch* touch, engine::Event* event) {
     if (!touch) return false;  // a null touch (from a script) is ignored
-    if (!m_pActiveWindow) return false;
-    engine::RefPtr<XWindow> active(m_pActiveWindow);
-    return active->OnTouchCancelled(touch, event);
+    return __TouchActive(&XWindow::OnTouchCancelled, touch, event);
 }
 
 XWindow* XGeneralWindow::SetActiveWindow(XWindow* window) {
-    XWindow* previous = m_pActiveWindow;
-    if (window == previous || (window && window->IsMainWindow())) return previous;
-    if (window && window->getParent() != this) return previous;
-    m_pActiveWindow = window;
-    if (previous) previous->OnActivate(0);
-    if (window && !window->IsActive()) window->OnActivate(1);
-    return previous;
+    return __SetActiveChild(window);
 }
 
 XWindow* XGeneralWindow::GetActiveWindow() {

@@ -77,9 +77,7 @@ bool XMainWnd::OnTouchBegan(engine::Touch* touch, engine::Event* event) {
     engine::RefPtr<XMainWnd> self(this);
     SetActiveWindow(GetChildWindowFromPoint(touch->getLocation()));
     if (hasScriptEngineAtCreation()) excuteScriptTouchHandler(engine::kTouchBegan, touch);
-    if (!m_pActiveWindow) return false;
-    engine::RefPtr<XWindow> active(m_pActiveWindow);
-    return active->OnTouchBegan(touch, event);
+    return __TouchActive(&XWindow::OnTouchBegan, touch, event);
 }
 
 bool XMainWnd::OnTouchMove(engine::Touch* touch, engine::Event* event) {
@@ -87,15 +85,7 @@ bool XMainWnd::OnTouchMove(engine::Touch* touch, engine::Event* event) {
     engine::RefPtr<XMainWnd> self(this);
     engine::RefPtr<XWindow> under(GetChildWindowFromPoint(touch->getLocation()));
     if (hasScriptEngineAtCreation()) excuteScriptTouchHandler(engine::kTouchMoved, touch);
-    if (under.get() != m_pActiveWindow) {
-        if (m_pActiveWindow) {
-            engine::RefPtr<XWindow> active(m_pActiveWindow);
-            active->OnTouchMove(touch, event);
-            if (m_pActiveWindow == active.get()) m_pActiveWindow = nullptr;
-        }
-    } else if (under) {
-        under->OnTouchMove(touch, event);
-    }
+    __MoveActive(under.get(), touch, event);
     return false;
 }
 
@@ -106,27 +96,16 @@ bool XMainWnd::OnTouchEnded(engine::Touch* touch, engine::Event* event) {
     // Seen only as the touch-forever window: the children were not part of this gesture.
     XDesktop* desktop = XDesktop::GetInstance();
     if (desktop && desktop->GetActiveWindow() != this) return false;
-    if (!m_pActiveWindow) return false;
-    engine::RefPtr<XWindow> active(m_pActiveWindow);
-    return active->OnTouchEnded(touch, event);
+    return __TouchActive(&XWindow::OnTouchEnded, touch, event);
 }
 
 bool XMainWnd::OnTouchCancelled(engine::Touch* touch, engine::Event* event) {
     if (!touch) return false;  // a null touch (from a script) is ignored
-    if (!m_pActiveWindow) return false;
-    engine::RefPtr<XWindow> active(m_pActiveWindow);
-    return active->OnTouchCancelled(touch, event);
+    return __TouchActive(&XWindow::OnTouchCancelled, touch, event);
 }
 
 XWindow* XMainWnd::SetActiveWindow(XWindow* window) {
-    XWindow* previous = m_pActiveWindow;
-    if (window == previous || (window && window->IsMainWindow())) return previous;
-    // Only a direct child can take part in this window's gestures.
-    if (window && window->getParent() != this) return previous;
-    m_pActiveWindow = window;
-    if (previous) previous->OnActivate(0);
-    if (window && !window->IsActive()) window->OnActivate(1);
-    return previous;
+    return __SetActiveChild(window);
 }
 
 XWindow* XMainWnd::GetActiveWindow() {

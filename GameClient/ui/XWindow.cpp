@@ -168,24 +168,12 @@ bool XWindow::OnTouchBegan(engine::Touch* touch, engine::Event* event) {
     if (!IsEnabled()) return false;
     SetActiveWindow(GetChildWindowFromPoint(touch->getLocation()));
     if (!m_pActiveWindow) return true;  // the window claims the gesture itself
-    engine::RefPtr<XWindow> active(m_pActiveWindow);
-    return active->OnTouchBegan(touch, event);
+    return __TouchActive(&XWindow::OnTouchBegan, touch, event);
 }
 
 bool XWindow::OnTouchMove(engine::Touch* touch, engine::Event* event) {
     if (!touch) return false;  // a null touch (from a script) is ignored
-    XWindow* under = GetChildWindowFromPoint(touch->getLocation());
-    if (under != m_pActiveWindow) {
-        // The finger slid off the active child: one last move, then it is out of the gesture.
-        if (m_pActiveWindow) {
-            engine::RefPtr<XWindow> active(m_pActiveWindow);
-            active->OnTouchMove(touch, event);
-            if (m_pActiveWindow == active.get()) m_pActiveWindow = nullptr;
-        }
-    } else if (under) {
-        engine::RefPtr<XWindow> active(under);
-        active->OnTouchMove(touch, event);
-    }
+    __MoveActive(GetChildWindowFromPoint(touch->getLocation()), touch, event);
     return false;
 }
 
@@ -197,10 +185,7 @@ bool XWindow::OnTouchEnded(engine::Touch* touch, engine::Event* event) {
     int result = 0;
     if (hasScriptEngineAtCreation()) result = WindowScriptSupport::executeMyEvent(this);
     // A tap handler that answers true (or non-zero) keeps the tap from the child.
-    if (result == 0 && m_pActiveWindow) {
-        engine::RefPtr<XWindow> active(m_pActiveWindow);
-        active->OnTouchEnded(touch, event);
-    }
+    if (result == 0) __TouchActive(&XWindow::OnTouchEnded, touch, event);
     return true;
 }
 
@@ -208,13 +193,36 @@ bool XWindow::OnTouchCancelled(engine::Touch* touch, engine::Event* event) {
     if (!touch) return false;  // a null touch (from a script) is ignored
     if (!IsEnabled()) return true;
     engine::RefPtr<XWindow> self(this);
-    if (m_pActiveWindow) {
-        engine::RefPtr<XWindow> active(m_pActiveWindow);
-        active->OnTouchCancelled(touch, event);
-    }
+    __TouchActive(&XWindow::OnTouchCancelled, touch, event);
     // A cancelled gesture (a drag taken over by a scroll or page view, a finger that left) is no
     // tap: neither the click target nor the tap handler hears of it.
     return true;
+}
+
+bool XWindow::__TouchActive(bool (XWindow::*handler)(engine::Touch*, engine::Event*), engine::Touch* touch,
+                            engine::Event* event) {
+    if (!m_pActiveWindow) return false;
+    engine::RefPtr<XWindow> active(m_pActiveWindow);
+    return (active.get()->*handler)(touch, event);
+}
+
+void XWindow::__MoveActive(XWindow* under, engine::Touch* touch, engine::Event* event) {
+    if (!m_pActiveWindow) return;
+    engine::RefPtr<XWindow> active(m_pActiveWindow);
+    active->OnTouchMove(touch, event);
+    // The finger slid off the active child: that was its last move, it is out of the gesture.
+    if (under != active.get() && m_pActiveWindow == active.get()) m_pActiveWindow = nullptr;
+}
+
+XWindow* XWindow::__SetActiveChild(XWindow* window) {
+    XWindow* previous = m_pActiveWindow;
+    if (window == previous || (window && window->IsMainWindow())) return previous;
+    // Only a direct child can take part in this window's gestures.
+    if (window && window->getParent() != this) return previous;
+    m_pActiveWindow = window;
+    if (previous) previous->OnActivate(0);
+    if (window && !window->IsActive()) window->OnActivate(1);
+    return previous;
 }
 
 int XWindow::OnEvent(unsigned int msg, uintptr_t wParam, intptr_t lParam) {

@@ -148,6 +148,16 @@ protected:
     bool __CallClickHandler();
     // Forgets the active child or the background image when it is `node` (it is leaving).
     void __ForgetActive(engine::Node* node);
+    // The active-child routing of windows that hand a gesture to the child it began on. Calls
+    // `handler` of the active child, kept alive meanwhile; false when there is no active child.
+    bool __TouchActive(bool (XWindow::*handler)(engine::Touch*, engine::Event*), engine::Touch* touch,
+                       engine::Event* event);
+    // A move with `under` below the finger: the active child gets it, and when the finger slid off
+    // it (`under` is another window or none) that was its last move of the gesture.
+    void __MoveActive(XWindow* under, engine::Touch* touch, engine::Event* event);
+    // A screen's SetActiveWindow: a direct child that is no main window becomes the active one,
+    // the previous one is deactivated. Returns the previous active child.
+    XWindow* __SetActiveChild(XWindow* window);
 
     std::string m_strWindowText;
     engine::Sprite* m_pBackGroundBitmap = nullptr;  // a child; not separately retained

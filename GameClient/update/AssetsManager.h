@@ -1,5 +1,5 @@
 // AssetsManager: downloads one file over HTTP (libcurl) into the writable storage folder, resuming
-// where an earlier attempt stopped, and unpacks a downloaded zip archive (minizip) into that folder.
+// where an earlier attempt stopped, and unpacks a downloaded zip archive into that folder (CUnzipper).
 // The update window creates one per update run and calls the transfers and the unpack step from its
 // worker thread; progress is published through the two process-wide counters below and the file
 // counts, which the main thread polls every frame.
@@ -11,10 +11,8 @@
 //  * a resume offset at the end of a whole file (416 with the same length) counts as done;
 //  * the received-bytes counter reaches the expected count only once the file is on disk, so a
 //    state recorded on seeing the whole count never claims more than the file holds.
-// An unpack writes only inside the storage folder (no absolute names, no "..", no symlinks on the
-// way) and leaves the marker file kUnpackMarker in the folder until every entry is written, so a
-// tree that was left half-written is recognised at the next start (isUnpackIncomplete). The marker
-// lists every file the unpack wrote and every folder it made, so undoUnpack can take all of it away.
+// An unpack writes only inside the storage folder and leaves the marker file kUnpackMarker there
+// until every entry is written (see CUnzipper).
 // With an update key set, update() installs an archive only when its detached Ed25519 signature
 // (package URL + ".sig") verifies; otherwise the archive is deleted and nothing is unpacked.
 // The phase (getPhase) is the one word the main thread decides by: the counters only show progress.
@@ -125,17 +123,13 @@ public:
     // fail at once. For the owner's shutdown, before it waits for its worker.
     void abort() { m_bAbort.store(true); }
 
-    // Folder helpers. createDirectory: the folder exists afterwards (created with mode 0755 when
-    // missing). is_dir: -1 when the path cannot be examined, 0 for a folder, 1 for anything else (a
-    // symlink is never a folder here). delete_dir: removes the folder and everything below it
-    // without following symlinks; 0 on success, -1 otherwise (a missing folder included).
+    // Folder helpers. createDirectory: the folder exists afterwards (created with its parents,
+    // mode 0755, when missing). is_dir and delete_dir: CUnzipper's.
     static bool createDirectory(const char* path);
     static int is_dir(const char* path);
     static int delete_dir(const char* path);
-    // True when an unpack into `folder` (ending with "/") started and did not finish.
+    // CUnzipper's: whether an unpack into `folder` was left unfinished, and taking it away.
     static bool isUnpackIncomplete(const std::string& folder);
-    // Removes what the unpack that left the marker in `folder` wrote (files, then the folders it
-    // made), then the marker. False when the marker cannot be read.
     static bool undoUnpack(const std::string& folder);
 
     // The transfer context handed to the libcurl callbacks.

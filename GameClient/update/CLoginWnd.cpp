@@ -13,6 +13,7 @@
 #include "GameClient/sdk/VelmorSdk.h"
 #include "GameClient/shell/CGlobalClient.h"
 #include "GameClient/shell/CStartupStages.h"
+#include "GameClient/shell/ClientPaths.h"
 #include "GameClient/shell/JniTestHelper.h"
 #include "GameClient/ui/WindowConstants.h"
 #include "GameClient/ui/XLabel.h"
@@ -109,7 +110,7 @@ void CLoginWnd::__BindClick() {
         addChild(m_pMarker);
     }
     const std::string picture =
-        engine::FileUtils::instance().getWritablePath() + "/assets/download/login.jpg";
+        engine::FileUtils::instance().getWritablePath() + "/" + kAssetsFolder + "/download/login.jpg";
     if (engine::FileUtils::instance().isFileExist(picture) && engine::Sprite::create(picture)) {
         if (auto* bitmap = dynamic_cast<XStaticBitmap*>(FindWindowByID(kLoginPicture)))
             bitmap->setImage(picture.c_str());

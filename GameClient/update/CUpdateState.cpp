@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "GameClient/shell/CGlobalClient.h"
+#include "GameClient/shell/ClientPaths.h"
 #include "GameClient/shell/SGameParameter.h"
 #include "GameClient/update/AssetsManager.h"
 #include "engine/base/Log.h"
@@ -132,7 +133,7 @@ void CUpdateState::checkApkVerForClient() {
 }
 
 void CUpdateState::deleteOldRes() {
-    const std::string folder = engine::FileUtils::instance().getWritablePath() + "assets";
+    const std::string folder = engine::FileUtils::instance().getWritablePath() + kAssetsFolder;
     if (AssetsManager::is_dir(folder.c_str()) == 0 && AssetsManager::delete_dir(folder.c_str()) != 0) {
         ENGINE_LOGE(kTag, "can not delete the old resources in %s", folder.c_str());
     }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "GameClient/shell/ClientSubsystems.h"
 #include "GameClient/ui/CWndMgr.h"
 #include "GameClient/ui/XDesktop.h"
 #include "GameClient/ui/XMainWnd.h"
@@ -24,6 +25,7 @@ int main(int argc, char** argv) {
     const std::string resources = std::string(GAME_SOURCE_DIR) + "/demo/resources/";
     engine::FileUtils::instance().setDefaultResourceRootPath(resources);
     engine::Director::instance().resetForTests(1280, 720, 1280, 720);
+    registerClientSubsystems();
 
     // The screens: the layout root's children with an id.
     TiXmlDocument layout((resources + CWndMgr::kLayoutFile).c_str());

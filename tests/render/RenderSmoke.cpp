@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "GameClient/shell/ClientSubsystems.h"
 #include "GameClient/ui/CWndSysHelper.h"
 #include "GameClient/ui/CXmlParser.h"
 #include "GameClient/ui/XDesktop.h"
@@ -52,6 +53,7 @@ engine::Sprite* addSprite(engine::Scene* scene, float x, float y) {
 bool drawAt(int w, int h) {
     engine::Director& director = engine::Director::instance();
     director.resetForTests(static_cast<float>(w), static_cast<float>(h), 1280, 720);
+    registerClientSubsystems();
     std::unique_ptr<engine::HeadlessRenderer> renderer = engine::HeadlessRenderer::create(w, h);
     if (!renderer) return fail("no renderer", w, h);
     director.setRenderer(renderer.get());

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "GameClient/binding/ClientBinding.h"
+#include "GameClient/shell/ClientSubsystems.h"
 #include "GameClient/ui/LayoutElementTable.h"
 #include "support/DirectorFixture.h"
 #include "support/LuaRunner.h"
@@ -156,11 +157,12 @@ TEST(LayoutReferenceTest, ListsEveryElementAndAttributeOfTheTable) {
     EXPECT_NE(page.find("origin at the **lower\nleft** of the parent"), std::string::npos);
     EXPECT_NE(page.find("| `fontsize` | int | 30 |"), std::string::npos);  // button's default
     EXPECT_NE(page.find("| `rect` | rect | none | required |"), std::string::npos);
-    size_t count = 0;
-    const LayoutElementSpec* elements = LayoutElementTable::elements(&count);
+    registerClientSubsystems();
+    const std::vector<const LayoutElementSpec*> elements = LayoutElementTable::elements();
+    const size_t count = elements.size();
     EXPECT_GE(count, 13u);
     for (size_t e = 0; e < count; ++e) {
-        const LayoutElementSpec* spec = &elements[e];
+        const LayoutElementSpec* spec = elements[e];
         const char* name = spec->name;
         const size_t at = page.find(std::string("### `<") + name + ">`");
         ASSERT_NE(at, std::string::npos) << name;

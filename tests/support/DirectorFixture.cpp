@@ -3,12 +3,15 @@
 
 #include <cmath>
 
+#include "GameClient/shell/ClientSubsystems.h"
 #include "engine/platform/NotificationCenter.h"
 #include "engine/scene/Scene.h"
 
 void DirectorFixture::resetEngine(float frameWidth, float frameHeight, engine::ResolutionPolicy policy) {
     engine::Director::instance().resetForTests(frameWidth, frameHeight, kDesignWidth, kDesignHeight, policy);
     engine::NotificationCenter::instance().removeAllObserversForTests();
+    // The screens and layout elements the subsystems register at start-up.
+    registerClientSubsystems();
 }
 
 void DirectorFixture::SetUp() {

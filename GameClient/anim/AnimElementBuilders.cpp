@@ -1,5 +1,5 @@
 // The `animate` layout element: building and checking (see the header).
-#include "GameClient/anim/AnimateLayoutElement.h"
+#include "GameClient/anim/AnimElementBuilders.h"
 
 #include <tinyxml.h>
 
@@ -12,6 +12,8 @@
 #include "GameClient/ui/LayoutDiagnostics.h"
 #include "GameClient/ui/LayoutValues.h"
 #include "GameClient/ui/XWindow.h"
+
+namespace {
 
 engine::Node* buildAnimateElement(LayoutBuildContext& ctx) {
     CAnimateParser* parser = CAnimateParser::create();
@@ -35,6 +37,29 @@ engine::Node* buildAnimateElement(LayoutBuildContext& ctx) {
         parser->setContentSize(rect.size);
     }
     return parser;
+}
+
+using T = LayoutValueType;
+
+// `animate` has no stock attributes: only these.
+const LayoutAttributeSpec kAnimate[] = {
+    {"id", T::Int, 0, nullptr},
+    {"zorder", T::Int, 0, nullptr},
+    {"file", T::AnimationFile, 0, nullptr, checkAnimateAttribute},
+    {"animation", T::AnimationName, 0, nullptr, checkAnimateAttribute},
+    {"state", T::AnimationState, kLayoutRequired, nullptr, checkAnimateAttribute},
+    {"loop", T::Int, 0, nullptr},
+    {"rect", T::Rect, 0, nullptr},
+};
+
+const LayoutElementSpec kElements[] = {
+    {"animate", LAYOUT_ATTRIBUTES(kAnimate), false, false, buildAnimateElement},
+};
+
+}  // namespace
+
+void registerAnimElements() {
+    LayoutElementTable::add(kElements, sizeof(kElements) / sizeof(kElements[0]));
 }
 
 void checkAnimateAttribute(const TiXmlElement* element, LayoutValueType type, const char* value,

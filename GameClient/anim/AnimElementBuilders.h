@@ -1,7 +1,6 @@
-// The layout file's `animate` element: its builder (buildAnimateElement, declared with the other
-// builders in LayoutElementTable.h) makes a CAnimateParser, and checkAnimateAttribute holds the
-// checks of its own attribute types: the animation file with its sheet, the animation's name in
-// that file, and the state.
+// The layout file's `animate` element: its attributes, its builder (a CAnimateParser) and the
+// checks of its own attribute types (the animation file with its sheet, the animation's name in
+// that file, and the state), added to the layout element table at start-up.
 #pragma once
 
 #include <string>
@@ -10,6 +9,9 @@
 
 class LayoutDiagnostics;
 class TiXmlElement;
+
+// Adds `animate` to the layout element table; start-up calls it before any screen is built.
+void registerAnimElements();
 
 // Reports the problems of one present `animate` attribute (`who` prefixes each message). None of
 // them stops the element from being built. The builder's own log gets the cheap checks only (a

@@ -1,37 +1,29 @@
-// Builders of the widget elements of the layout file: button, label, staticbitmap, colorlabel,
-// progressbar and wradios. Each creates its widget, hands it to the autorelease pool, adds it to the
-// parent, applies the stock attributes and then its own in the format's order. The element has
-// been validated before (required attributes present), so a builder only reads values.
+// Builders of the window system's own elements of the layout file: button, label, labelex, edit,
+// staticbitmap, colorlabel and container. Each creates its widget, hands it to the autorelease
+// pool, adds it to the parent, applies the stock attributes and then its own in the format's order.
+// The element has been validated before (required attributes present), so a builder only reads
+// values.
+#include "GameClient/ui/UiElementBuilders.h"
+
 #include <tinyxml.h>
 
 #include <string>
-#include <vector>
 
-#include "GameClient/containers/XProgressbar.h"
-#include "GameClient/containers/XRadios.h"
 #include "GameClient/ui/CWndSysHelper.h"
 #include "GameClient/ui/LayoutElementTable.h"
 #include "GameClient/ui/LayoutValues.h"
 #include "GameClient/ui/XButton.h"
 #include "GameClient/ui/XColorLabel.h"
+#include "GameClient/ui/XContainer.h"
+#include "GameClient/ui/XEdit.h"
 #include "GameClient/ui/XLabel.h"
+#include "GameClient/ui/XLabelEx.h"
 #include "GameClient/ui/XStaticBitmap.h"
 #include "engine/scene/Sprite.h"
 
 namespace {
 
 using V = LayoutValues;
-
-std::string textOf(const TiXmlElement* element, const char* name) {
-    const char* text = V::text(element, name);
-    return text ? text : "";
-}
-
-engine::Color3B colourOf(const TiXmlElement* element) {
-    engine::Color3B colour(0, 0, 0);
-    V::colourAttribute(element, "fontcolor", &colour);
-    return colour;
-}
 
 // A button image scaled by 1 / zoom; `loaded` gets its name when it loaded.
 engine::Sprite* buttonImage(LayoutBuildContext& ctx, const char* attribute, std::string* loaded) {
@@ -56,12 +48,13 @@ engine::Node* buildButtonElement(LayoutBuildContext& ctx) {
     if (up == disable && disable == down) button->SetSimple(true);
     button->setFontSize(V::intOr(ctx.element, "fontsize", 30));
     if (const char* font = V::text(ctx.element, "font")) button->setFontName(font);
-    button->setFontColor(colourOf(ctx.element));
+    button->setFontColor(V::colourOr(ctx.element, "fontcolor", engine::Color3B(0, 0, 0)));
     if (const char* fontFile = V::text(ctx.element, "fontfile")) {
         button->setFontFile(fontFile);
-        button->setString(textOf(ctx.element, "caption"), V::doubleOr(ctx.element, "fontscale", 1.0f));
+        button->setString(V::textOrEmpty(ctx.element, "caption"),
+                          V::doubleOr(ctx.element, "fontscale", 1.0f));
     } else {
-        button->setString(textOf(ctx.element, "caption"), 1.0f);
+        button->setString(V::textOrEmpty(ctx.element, "caption"), 1.0f);
     }
     button->SetButtonState(en_ButtonState_Up);
     return button;
@@ -71,7 +64,7 @@ engine::Node* buildButtonElement(LayoutBuildContext& ctx) {
 void applyLabelStyle(XLabel* label, const TiXmlElement* element) {
     if (const char* font = V::text(element, "font")) label->SetFontName(font);
     label->SetFontSize(V::intOr(element, "fontsize", 18));
-    label->SetFontColor(colourOf(element));
+    label->SetFontColor(V::colourOr(element, "fontcolor", engine::Color3B(0, 0, 0)));
     engine::Size dimensions;
     if (V::sizeAttribute(element, "dimensions", &dimensions) != V::kMissing) label->SetDimensions(dimensions);
     label->SetHorizontal(V::intOr(element, "horizontal", 0));
@@ -95,7 +88,7 @@ engine::Node* buildLabelElement(LayoutBuildContext& ctx) {
     if (maxToScale > 0) label->setMaxToScale(maxToScale);
     if (fontFile) {
         label->setFontFile(fontFile);
-        label->setString(textOf(ctx.element, "caption"), V::doubleOr(ctx.element, "fontscale", 1.0f));
+        label->setString(V::textOrEmpty(ctx.element, "caption"), V::doubleOr(ctx.element, "fontscale", 1.0f));
         label->deferCaption(false);
     }
     label->setTTFanchor(V::intOr(ctx.element, "alignment", -1));
@@ -126,60 +119,54 @@ engine::Node* buildColorLabelElement(LayoutBuildContext& ctx) {
     XColorLabel* label = XColorLabel::create();
     ctx.parent->addChild(label, ctx.zorder, ctx.id);
     ctx.helper.CreateStockProperty(label, ctx.element);
-    label->SetWindowText(textOf(ctx.element, "text").c_str());
+    label->SetWindowText(V::textOrEmpty(ctx.element, "text").c_str());
     label->analyzing();
     return label;
 }
 
-engine::Node* buildProgressbarElement(LayoutBuildContext& ctx) {
-    XProgressbar* bar = XProgressbar::create();
-    ctx.parent->addChild(bar, ctx.zorder, ctx.id);
-    ctx.helper.CreateStockProperty(bar, ctx.element);
-    if (const char* font = V::text(ctx.element, "font")) bar->SetFontName(font);
-    bar->SetFontSize(V::intOr(ctx.element, "fontsize", 18));
-    bar->SetFontColor(colourOf(ctx.element));
-    engine::Size dimensions;
-    if (V::sizeAttribute(ctx.element, "dimensions", &dimensions) != V::kMissing)
-        bar->SetDimensions(dimensions);
-    bar->SetHorizontal(V::intOr(ctx.element, "horizontal", 0));
-    bar->SetVertical(V::intOr(ctx.element, "vertical", 0));
-    if (const char* fontFile = V::text(ctx.element, "fontfile")) {
-        bar->setFontFile(fontFile);
-        bar->setString(textOf(ctx.element, "caption"), V::doubleOr(ctx.element, "fontscale", 1.0f));
-    }
-    if (V::intOr(ctx.element, "alignment", -1) >= 0) bar->setTTFanchor();
-    const std::string fill = textOf(ctx.element, "imgup");
-    bar->SetBitmapUp(ctx.helper.GetSprite(fill.c_str()));
-    if (textOf(ctx.element, "src") == fill && bar->GetBackGroundBitmap())
-        bar->GetBackGroundBitmap()->setVisible(false);
-    bar->SetCurValue(static_cast<float>(V::intOr(ctx.element, "curvalue", 0)));
-    if (V::has(ctx.element, "hidetext")) bar->HideText();
-    return bar;
+engine::Node* buildLabelExElement(LayoutBuildContext& ctx) {
+    XLabelEx* label = XLabelEx::create();
+    ctx.parent->addChild(label, ctx.zorder, ctx.id);
+    ctx.helper.CreateStockProperty(label, ctx.element);
+    TiXmlElement* e = ctx.element;
+    if (const char* font = LayoutValues::text(e, "font")) label->setFontName(font);
+    label->setFontSize(LayoutValues::intOr(e, "fontsize", 18));
+    label->setFontColor(V::colourOr(e, "fontcolor", engine::Color3B(0, 0, 0)));
+    label->setMaxWidth(LayoutValues::intOr(e, "width", 0));
+    label->setRowSpace(LayoutValues::intOr(e, "rowspace", 10));
+    if (const char* caption = LayoutValues::text(e, "caption")) label->setString(caption);
+    return label;
 }
 
-engine::Node* buildRadiosElement(LayoutBuildContext& ctx) {
-    XRadios* radios = XRadios::create();
-    ctx.parent->addChild(radios, ctx.zorder, ctx.id);
-    ctx.helper.CreateStockProperty(radios, ctx.element);
-    radios->SetDirection(V::intOr(ctx.element, "direction", 0));
-    const int count = V::intOr(ctx.element, "radionum", 0);
-    if (count > 0) radios->SetRadioNum(count);
-    const int distance = V::intOr(ctx.element, "distance", 0);
-    if (distance > 0) radios->SetDistance(distance);
-    const int inDis = V::intOr(ctx.element, "indis", 0);
-    if (inDis > 0) radios->SetInDis(inDis);
-    radios->SetInDisY(V::intOr(ctx.element, "indisy", 0));
-    radios->SetBitmapSelect(ctx.helper.GetSprite(V::text(ctx.element, "selectimg")));
-    radios->SetBitmapUnSelect(ctx.helper.GetSprite(V::text(ctx.element, "unselectimg")));
-    const int selected = V::intOr(ctx.element, "selected", -1);
-    if (selected >= 0) radios->SetButtonState(selected, 0);
-    radios->SetChoseState(V::intOr(ctx.element, "chosestate", 0));
-    if (const char* font = V::text(ctx.element, "font")) radios->SetFontName(font);
-    radios->SetFontSize(V::intOr(ctx.element, "fontsize", 18));
-    radios->SetFontColor(colourOf(ctx.element));
-    std::vector<std::string> texts;
-    V::listAttribute(ctx.element, "text", &texts);
-    for (int i = 0; i < static_cast<int>(texts.size()) && i < radios->GetRadioNum(); ++i)
-        radios->SetText(texts[i].c_str(), i);
-    return radios;
+engine::Node* buildEditElement(LayoutBuildContext& ctx) {
+    XEdit* edit = XEdit::create();
+    ctx.parent->addChild(edit, ctx.zorder, ctx.id);
+    ctx.helper.CreateStockProperty(edit, ctx.element);
+    TiXmlElement* e = ctx.element;
+    if (const char* font = LayoutValues::text(e, "font")) edit->SetFontName(font);
+    edit->SetFontSize(LayoutValues::intOr(e, "fontsize", 18));
+    edit->SetPassword(LayoutValues::intOr(e, "password", 0));
+    edit->SetFontColor(V::colourOr(e, "fontcolor", engine::Color3B(0, 0, 0)));
+    edit->SetMultiLine(LayoutValues::intOr(e, "multiline", 0));
+    edit->SetAutoWrap(LayoutValues::intOr(e, "autowrap", 0));
+    edit->SetPassword(LayoutValues::intOr(e, "password", 0));
+    edit->SetReadOnly(LayoutValues::intOr(e, "readonly", 0));
+    edit->SetDigitOnly(LayoutValues::intOr(e, "digitonly", 0));
+    edit->SetMaxLen(LayoutValues::intOr(e, "maxlen", 1024));
+    edit->SetMargin(LayoutValues::intOr(e, "margin", 2));
+    edit->SetPasswordChar(static_cast<char>(LayoutValues::intOr(e, "passwordchar", 42)));
+    edit->SetHorizontal(LayoutValues::intOr(e, "horizontal", 0));
+    edit->SetVertical(LayoutValues::intOr(e, "vertical", 0));
+    edit->setWordNum(LayoutValues::intOr(e, "wordnum", 0));
+    return edit;
+}
+
+engine::Node* buildContainerElement(LayoutBuildContext& ctx) {
+    XContainer* container = XContainer::create();
+    ctx.parent->addChild(container, ctx.zorder, ctx.id);
+    ctx.helper.CreateStockProperty(container, ctx.element);
+    for (TiXmlElement* child = ctx.element->FirstChildElement(); child; child = child->NextSiblingElement())
+        if (!ctx.helper.CreateXWindow(container, child)) return nullptr;
+    container->SetWndTraits(XWT_ENABLED, 1);
+    return container;
 }
