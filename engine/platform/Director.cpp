@@ -11,7 +11,12 @@
 #include "engine/input/TouchDispatcher.h"
 #include "engine/platform/Scheduler.h"
 #include "engine/render/Renderer.h"
+#include "engine/resources/AnimationCache.h"
+#include "engine/resources/SpriteFrameCache.h"
+#include "engine/resources/TextureCache.h"
+#include "engine/scene/BMFontConfiguration.h"
 #include "engine/scene/Scene.h"
+#include "engine/text/FontCache.h"
 
 namespace engine {
 namespace {
@@ -163,11 +168,21 @@ void Director::purgeScenes() {
     stopAnimation();
 }
 
+void Director::purgeCaches() {
+    // What nothing uses any more goes; what objects still hold lives on with them.
+    BMFontConfiguration::purgeCache();
+    AnimationCache::instance().removeAll();
+    SpriteFrameCache::instance().removeUnusedSpriteFrames();
+    TextureCache::instance().removeUnusedTextures();
+    FontCache::instance().purge();
+}
+
 void Director::stepFrame(float dt) {
     m_deltaTime = dt;
     m_mainThreadQueue.runPending();
     if (!m_paused) m_scheduler->update(dt);
-    if (m_purgeRequested) {
+    const bool ending = m_purgeRequested;
+    if (ending) {
         purgeScenes();
     } else if (m_nextScene) {
         setNextScene();
@@ -176,6 +191,7 @@ void Director::stepFrame(float dt) {
     if (m_runningScene) m_runningScene->visit(m_renderer, AffineTransform::identity());
     if (m_renderer) m_renderer->endFrame();
     AutoreleasePool::instance().drain();
+    if (ending) purgeCaches();
     ++m_totalFrames;
 }
 
