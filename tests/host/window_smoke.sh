@@ -50,7 +50,6 @@ for _ in $(seq 600); do
     sleep 0.1
 done
 pgrep -P "$host_pid" > /dev/null || { echo "no message box came up"; cat "$dir/box.txt"; exit 1; }
-sleep 0.5  # let the dialog map its window
 kill -TERM "$host_pid"
 for _ in $(seq 300); do
     kill -0 "$host_pid" 2>/dev/null || break
