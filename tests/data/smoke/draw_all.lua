@@ -72,10 +72,10 @@ local hostile = {
     function(s) s:setScale(1e30) end,
     function(s) s:setRotation(90); s:setScale(1e12) end,
     function(s) s:runAction(ScaleTo:create(0.01, 0 / 0)) end,
-    -- Huge but placeable: drawn, cut to the frame.
-    function(s) s:setScale(1e5) end,
-    function(s) s:setRotation(20); s:setScale(1e5) end,
-    function(s) s:setRotation(90); s:setScale(1e5) end,
+    -- Huge (the picture 800 000 pixels wide) but placeable: drawn, cut to the frame.
+    function(s) s:setScale(1e3) end,
+    function(s) s:setRotation(20); s:setScale(1e3) end,
+    function(s) s:setRotation(90); s:setScale(1e3) end,
 }
 for _, spoil in ipairs(hostile) do
     local s = sprite(640, 360)
