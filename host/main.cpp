@@ -55,9 +55,44 @@ const int kKeyBack = 4;   // Android KEYCODE_BACK
 const int kKeyMenu = 82;  // Android KEYCODE_MENU
 
 std::atomic<bool> s_stopRequested{false};
+pid_t s_hostPid = 0;
 
-void requestStop(int) {
+// Asks the processes the main thread started to end. SDL shows its X11 message box in a forked
+// child and waits for it on the main thread, so while an engine message box is up a stop request
+// reaches the frame loop only once that child is gone. Only async-signal-safe calls: the list
+// comes from /proc/self/task/PID/children (the children of the main thread, whose id is the pid).
+void endChildProcesses() {
+    char path[64] = "/proc/self/task/";
+    size_t at = std::strlen(path);
+    char digits[16];
+    size_t n = 0;
+    for (long v = s_hostPid; v > 0 && n < sizeof digits; v /= 10)
+        digits[n++] = static_cast<char>('0' + v % 10);
+    while (n > 0) path[at++] = digits[--n];
+    std::memcpy(path + at, "/children", sizeof "/children");
+    int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    char list[512];
+    ssize_t got = read(fd, list, sizeof list - 1);
+    close(fd);
+    long child = 0;
+    for (ssize_t i = 0; i <= got; ++i) {
+        if (i < got && list[i] >= '0' && list[i] <= '9') {
+            child = child * 10 + (list[i] - '0');
+        } else {
+            if (child > 0) kill(static_cast<pid_t>(child), SIGTERM);
+            child = 0;
+        }
+    }
+}
+
+void requestStop(int signal) {
+    // A forked child keeps this handler: in SDL's dialog process the signal means "go now".
+    if (getpid() != s_hostPid) _exit(128 + signal);
+    const int savedErrno = errno;
     s_stopRequested.store(true);
+    endChildProcesses();
+    errno = savedErrno;
 }
 
 // While the Lua debugger holds a frame: the window keeps its last frame and only its closing is
@@ -276,6 +311,7 @@ int main(int argc, char** argv) {
     }
     // Lua print and the log share the terminal: keep stdout line-buffered so they interleave.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    s_hostPid = getpid();
     std::signal(SIGINT, requestStop);
     std::signal(SIGTERM, requestStop);
 

@@ -27,4 +27,8 @@ bool AutoreleasePool::contains(const Ref* object) const {
     return std::find(m_pending.begin(), m_pending.end(), object) != m_pending.end();
 }
 
+size_t AutoreleasePool::countOf(const Ref* object) const {
+    return static_cast<size_t>(std::count(m_pending.begin(), m_pending.end(), object));
+}
+
 }  // namespace engine

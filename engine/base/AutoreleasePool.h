@@ -19,6 +19,8 @@ public:
     size_t pendingCount() const { return m_pending.size(); }
     // True when the object has a pending release in the pool.
     bool contains(const Ref* object) const;
+    // The object's pending releases.
+    size_t countOf(const Ref* object) const;
 
 private:
     std::vector<Ref*> m_pending;

@@ -20,6 +20,18 @@ public:
     Ref* autorelease();
     uint32_t referenceCount() const { return m_referenceCount; }
 
+    // The references scripts hold (within referenceCount()): taken by a script's retain() or
+    // new(), given back by its release(), autorelease() or delete(). Kept by the script binding,
+    // so that a script can give back only what it took.
+    uint32_t scriptReferenceCount() const { return m_scriptReferences; }
+    void addScriptReference() { ++m_scriptReferences; }
+    // Marks one of the scripts' references as given back; false (nothing changed) when they hold none.
+    bool dropScriptReference() {
+        if (m_scriptReferences == 0) return false;
+        --m_scriptReferences;
+        return true;
+    }
+
     // Per-frame step for objects scheduled with the scheduler's update entries (dt in seconds).
     virtual void update(float dt) {}
 
@@ -41,6 +53,7 @@ protected:
 
 private:
     uint32_t m_referenceCount = 1;
+    uint32_t m_scriptReferences = 0;
     uint32_t m_objectId;
     bool m_scriptTracked = false;
 };

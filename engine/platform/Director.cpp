@@ -12,8 +12,13 @@
 #include "engine/input/TouchDispatcher.h"
 #include "engine/platform/Scheduler.h"
 #include "engine/render/Renderer.h"
+#include "engine/resources/AnimationCache.h"
+#include "engine/resources/SpriteFrameCache.h"
+#include "engine/resources/TextureCache.h"
+#include "engine/scene/BMFontConfiguration.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
+#include "engine/text/FontCache.h"
 
 namespace engine {
 namespace {
@@ -175,13 +180,23 @@ void Director::purgeScenes() {
     stopAnimation();
 }
 
+void Director::purgeCaches() {
+    // What nothing uses any more goes; what objects still hold lives on with them.
+    BMFontConfiguration::purgeCache();
+    AnimationCache::instance().removeAll();
+    SpriteFrameCache::instance().removeUnusedSpriteFrames();
+    TextureCache::instance().removeUnusedTextures();
+    FontCache::instance().purge();
+}
+
 void Director::stepFrame(float dt) {
     const int64_t started = nowMicroseconds();
     m_deltaTime = dt;
     m_totalTime += dt;
     m_mainThreadQueue.runPending();
     if (!m_paused) m_scheduler->update(dt);
-    if (m_purgeRequested) {
+    const bool ending = m_purgeRequested;
+    if (ending) {
         purgeScenes();
     } else if (m_nextScene) {
         setNextScene();
@@ -200,6 +215,7 @@ void Director::stepFrame(float dt) {
         m_runningScene->visit(nullptr, AffineTransform::identity());
     }
     AutoreleasePool::instance().drain();
+    if (ending) purgeCaches();
     ++m_totalFrames;
     const int64_t drawnAt = nowMicroseconds();
     m_frameStats.updateMs = millisecondsBetween(started, updated);

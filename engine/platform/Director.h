@@ -70,7 +70,7 @@ public:
     void replaceScene(Scene* scene);
     void pushScene(Scene* scene);
     void popScene();
-    // Ends the scenes in the next frame and stops the animation.
+    // Ends the scenes in the next frame, stops the animation and empties the engine's caches.
     void end();
     Scene* getRunningScene() const { return m_runningScene; }
     size_t getSceneStackSize() const { return m_sceneStack.size(); }
@@ -135,6 +135,9 @@ private:
     ~Director();
     void setNextScene();
     void purgeScenes();
+    // Empties the engine's caches (bitmap fonts, animations, sprite frames and textures no object
+    // uses, open fonts) once the director has ended.
+    void purgeCaches();
 
     GLView* m_view = nullptr;
     Scheduler* m_scheduler = nullptr;

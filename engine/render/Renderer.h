@@ -40,9 +40,12 @@ struct TexturedQuad {
 
 // How many things the renderer drew since beginFrame() (benchmarks and tests read it).
 struct RenderStats {
-    uint32_t quads = 0;
+    uint32_t quads = 0;    // taken to draw, including those that land outside the target
     uint32_t batches = 0;  // geometry submissions to the backend
     uint32_t lines = 0;
+    // Shapes not drawn because a corner is not a number or lies far outside any frame (past a
+    // thousand frames away); nodes read it to say so.
+    uint32_t refused = 0;
 };
 
 class Renderer {

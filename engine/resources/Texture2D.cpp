@@ -1,4 +1,5 @@
-// Texture pixels live in an RGBA32 SDL surface; SDL_image decodes the files.
+// Texture pixels live in an RGBA32 SDL surface; SDL_image decodes the files once their header
+// says they are a PNG or JPEG of an acceptable size.
 #include "engine/resources/Texture2D.h"
 
 #include <SDL.h>
@@ -9,6 +10,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/render/Renderer.h"
+#include "engine/resources/ImageHeader.h"
 
 namespace engine {
 namespace {
@@ -81,8 +83,30 @@ bool Texture2D::initWithImageData(const uint8_t* data, size_t size, const std::s
         if (!m_quietLoad) ENGINE_LOGE(kTag, "cannot decode image \"%s\": no data", nameForLog.c_str());
         return false;
     }
+    // The decoders allocate what the header declares before reading a pixel: a few bytes could
+    // ask for gigabytes. The size is checked first, and the file goes to the decoder of the format
+    // its header was read as (SDL_image would try every format it knows).
+    ImageHeader header;
+    if (!readImageHeader(data, size, &header)) {
+        if (!m_quietLoad)
+            ENGINE_LOGE(kTag, "cannot decode image \"%s\": %s", nameForLog.c_str(),
+                        header.format == ImageFormat::Unknown ? "not a PNG or JPEG image"
+                                                              : "its header is cut short or broken");
+        return false;
+    }
+    if (header.width <= 0 || header.height <= 0 || header.width > kMaxSide || header.height > kMaxSide) {
+        if (!m_quietLoad)
+            ENGINE_LOGE(kTag, "image \"%s\" declares %lldx%lld pixels, outside 1..%d: not decoded",
+                        nameForLog.c_str(), static_cast<long long>(header.width),
+                        static_cast<long long>(header.height), kMaxSide);
+        return false;
+    }
     SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
-    SDL_Surface* surface = rw ? IMG_Load_RW(rw, 1) : nullptr;
+    SDL_Surface* surface = nullptr;
+    if (rw) {
+        surface = header.format == ImageFormat::Png ? IMG_LoadPNG_RW(rw) : IMG_LoadJPG_RW(rw);
+        SDL_RWclose(rw);
+    }
     if (!surface) {
         if (!m_quietLoad)
             ENGINE_LOGE(kTag, "cannot decode image \"%s\": %s", nameForLog.c_str(), IMG_GetError());

@@ -28,7 +28,8 @@ public:
     ~Texture2D() override;
 
     // Decodes a PNG or JPEG file image held in memory. `nameForLog` names it in the log line
-    // written when the data is not an image. False leaves the texture unchanged.
+    // written when the data is not an image. An image whose header declares a side past kMaxSide
+    // is refused before decoding. False leaves the texture unchanged.
     bool initWithImageData(const uint8_t* data, size_t size, const std::string& nameForLog);
     // Reads and decodes an image file (a full path). False + one log line naming the file.
     bool initWithImageFile(const std::string& fullPath);

@@ -13,8 +13,10 @@ const char* kTag = "scene";
 constexpr long kMaxCoordinate = 1 << 20;
 
 std::map<std::string, BMFontConfiguration*>& cache() {
-    static std::map<std::string, BMFontConfiguration*> c;
-    return c;
+    // Lives to process exit, as the texture cache does: a map destroyed with the statics would
+    // leave its configurations unreachable (a leak) when nothing purged it first.
+    static auto* c = new std::map<std::string, BMFontConfiguration*>();
+    return *c;
 }
 
 // One "tag key=value key="quoted value" ..." line.

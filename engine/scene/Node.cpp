@@ -13,11 +13,17 @@
 #include "engine/input/Touch.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/Scheduler.h"
+#include "engine/render/Renderer.h"
 
 namespace engine {
 namespace {
 const char* const kTag = "scene";
 uint64_t s_globalOrderOfArrival = 1;
+
+bool isFinite(const AffineTransform& t) {
+    return std::isfinite(t.a) && std::isfinite(t.b) && std::isfinite(t.c) && std::isfinite(t.d) &&
+           std::isfinite(t.tx) && std::isfinite(t.ty);
+}
 
 // Runs `fn` on a snapshot of the children (each retained), so children may be added or removed by
 // the callbacks.
@@ -343,6 +349,18 @@ void Node::sendScriptNodeEvent(int event) {
 void Node::visit(Renderer* renderer, const AffineTransform& parentToWorld) {
     if (!m_visible) return;
     const AffineTransform toWorld = nodeToParentTransform().then(parentToWorld);
+    if (!isFinite(toWorld)) {
+        // Nothing under a transform that is not a number can be placed: the subtree is skipped.
+        reportUndrawable("its transform is not finite");
+        return;
+    }
+    // Shapes of this node's own drawing that the renderer refused (children report their own).
+    uint32_t refused = 0;
+    auto drawSelf = [&]() {
+        const uint32_t before = renderer ? renderer->getStats().refused : 0;
+        draw(renderer, toWorld);
+        if (renderer) refused += renderer->getStats().refused - before;
+    };
     bool selfDrawn = false;
     // Index walk: a child's visit may remove children (its own or its siblings); the visited child
     // is kept alive and the walk continues after wherever it now is.
@@ -350,7 +368,7 @@ void Node::visit(Renderer* renderer, const AffineTransform& parentToWorld) {
     while (i < m_children.size()) {
         Node* child = m_children[i];
         if (!selfDrawn && child->m_zOrder >= 0) {
-            draw(renderer, toWorld);
+            drawSelf();
             selfDrawn = true;
             continue;  // the list may have changed; look at index i again
         }
@@ -363,7 +381,23 @@ void Node::visit(Renderer* renderer, const AffineTransform& parentToWorld) {
             if (it != m_children.end()) i = static_cast<size_t>(it - m_children.begin()) + 1;
         }
     }
-    if (!selfDrawn) draw(renderer, toWorld);
+    if (!selfDrawn) drawSelf();
+    if (refused != 0) {
+        reportUndrawable("it lies far outside any frame");
+    } else {
+        m_undrawableReported = false;
+    }
+}
+
+void Node::reportUndrawable(const char* why) {
+    // Once until the node is drawn again, not at every frame.
+    if (m_undrawableReported) return;
+    m_undrawableReported = true;
+    ENGINE_LOGW(kTag,
+                "node (tag %d) not drawn: %s (position %g,%g anchor %g,%g scale %g,%g rotation %g, "
+                "content %gx%g)",
+                m_tag, why, m_position.x, m_position.y, m_anchorPoint.x, m_anchorPoint.y, m_scaleX, m_scaleY,
+                m_rotation, m_contentSize.width, m_contentSize.height);
 }
 
 void Node::draw(Renderer* renderer, const AffineTransform& nodeToWorld) {}

@@ -171,7 +171,9 @@ public:
 
     // --- drawing ------------------------------------------------------------------------------
     // Draws the subtree: skips invisible nodes; children with z < 0, then this node, then the other
-    // children. `renderer` may be null (update-only runs); draw() is still called.
+    // children. `renderer` may be null (update-only runs); draw() is still called. A node whose
+    // transform is not finite is skipped with its subtree, and one whose shapes the renderer
+    // refuses (far outside any frame) is not drawn; either logs one line until it is drawn again.
     virtual void visit(Renderer* renderer, const AffineTransform& parentToWorld);
     // Draws this node alone in node space. Node: nothing.
     virtual void draw(Renderer* renderer, const AffineTransform& nodeToWorld);
@@ -266,8 +268,12 @@ protected:
     ScriptType m_scriptType = kScriptTypeNone;
 
 private:
+    // Logs once that the node cannot be drawn, until it is drawn again.
+    void reportUndrawable(const char* why);
+
     mutable AffineTransform m_transform;
     mutable bool m_transformDirty = true;
+    bool m_undrawableReported = false;
 };
 
 }  // namespace engine

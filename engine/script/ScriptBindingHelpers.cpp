@@ -144,6 +144,29 @@ void installValueFields(lua_State* L) {
     lua_settop(L, top);
 }
 
+void retain(Ref* object) {
+    object->retain();
+    object->addScriptReference();
+}
+
+void release(Ref* object) {
+    if (!takeBackScriptReference(object)) {
+        ScriptCallState::raiseLater(
+            "release: the script holds no reference to this object (take one with retain())");
+        return;
+    }
+    object->release();
+}
+
+Ref* autorelease(Ref* object) {
+    if (!takeBackScriptReference(object)) {
+        ScriptCallState::raiseLater(
+            "autorelease: the script holds no reference to this object (take one with retain())");
+        return object;
+    }
+    return object->autorelease();
+}
+
 void registerScriptHandler(Node* node, lua_State* L, ScriptFunction function) {
     int handler = registerScriptFunction(L, function);
     if (handler) node->registerScriptHandler(handler);

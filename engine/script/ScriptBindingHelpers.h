@@ -20,6 +20,7 @@ class FileUtils;
 class Layer;
 class Node;
 class NotificationCenter;
+class Ref;
 class Scheduler;
 class Sequence;
 class Spawn;
@@ -48,6 +49,11 @@ inline void setSize(Rect* rect, const Size& size) {
 // Makes rect.origin and rect.size fields that read and assign copies (a plain field binding would
 // hand out an alias into the rectangle, which dies with it). Called once by the package's open.
 void installValueFields(lua_State* L);
+
+// Ref: the scripts' references, counted per object (Ref::scriptReferenceCount).
+void retain(Ref* object);
+void release(Ref* object);
+Ref* autorelease(Ref* object);
 
 // Node
 void registerScriptHandler(Node* node, lua_State* L, ScriptFunction function);

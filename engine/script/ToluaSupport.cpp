@@ -325,10 +325,30 @@ void forgetDeletedSelf(lua_State* L, const void* object) {
     }
 }
 
+void countNewScriptReference(Ref* object) {
+    if (object->referenceCount() > AutoreleasePool::instance().countOf(object)) object->addScriptReference();
+}
+
+bool takeBackScriptReference(Ref* object) {
+    // A reference whose release the pool already has pending is not the scripts' to give.
+    if (object->scriptReferenceCount() == 0 ||
+        object->referenceCount() <= AutoreleasePool::instance().countOf(object)) {
+        return false;
+    }
+    return object->dropScriptReference();
+}
+
 void releaseScriptOwnedRef(Ref* object) {
-    if (AutoreleasePool::instance().contains(object)) {
-        ENGINE_LOGW(kTag, "delete: object %u is owned by the autorelease pool; not released",
-                    object->objectId());
+    // Also reached from the collector of a new_local() object whose reference the script already
+    // gave back: a log line, never a script error.
+    if (!takeBackScriptReference(object)) {
+        if (AutoreleasePool::instance().contains(object)) {
+            ENGINE_LOGW(kTag, "delete: object %u is owned by the autorelease pool; not released",
+                        object->objectId());
+        } else {
+            ENGINE_LOGW(kTag, "delete: the scripts hold no reference to object %u; not released",
+                        object->objectId());
+        }
         return;
     }
     object->release();

@@ -112,9 +112,9 @@ void registerScriptType(const std::type_info& type, const char* name);
 // object's address is its Ref's); null otherwise.
 const char* scriptTypeNameOf(const Ref* object);
 
-// Gives up the reference a script's new() created: release() for reference-counted objects (the
-// scene graph may still hold them), refused with a log line when the object's only reference
-// belongs to the autorelease pool; plain delete for everything else.
+// Gives up a reference the script holds (from new() or retain()): release() for reference-counted
+// objects (the scene graph may still hold them), refused with a log line when the scripts hold
+// none; plain delete for everything else.
 void releaseScriptOwnedRef(Ref* object);
 // Turns the script value at stack index 1 into a null object when it holds `object` (the self of
 // a generated delete or collector), so that a script keeping it gets "invalid 'self'" afterwards.
@@ -131,7 +131,23 @@ void scriptDelete(lua_State* L, T* object) {
     }
 }
 
+// Objects made by a script's new() start with one reference, counted as the script's so that its
+// delete(), release() or autorelease() can give it back, unless the constructor already handed it
+// to the autorelease pool.
+void countNewScriptReference(Ref* object);
+template <typename T>
+T* scriptNew(T* object) {
+    if constexpr (std::is_base_of_v<Ref, T>) countNewScriptReference(object);
+    return object;
+}
+// Gives back one of the references the scripts hold on `object` (the caller then releases or
+// autoreleases it); false when they hold none that is not already the autorelease pool's.
+bool takeBackScriptReference(Ref* object);
+
 }  // namespace engine
+
+#undef Mtolua_new
+#define Mtolua_new(EXP) ::engine::scriptNew(new EXP)
 
 // Generated checks report through toluaError.
 #define tolua_error(L, message, err) ::engine::toluaError(L, message, err)

@@ -141,6 +141,10 @@ TEST_F(HostRun, RunLuaPrintsToStdoutAndReportsErrorsInTheExitStatus) {
         {"raise_error.lua", 1, "before the error", "deliberate failure"},
         {"syntax_error.lua", 1, "", "syntax_error.lua"},
         {"no_such_script.lua", 1, "", "no_such_script.lua not found"},
+        // The engine's caches are emptied when the client ends: nothing is left for the leak check.
+        {"bitmap_label.lua", 0, "bitmap label destroyed", ""},
+        // Every kind of drawing, nodes and windows with values no frame can show among them.
+        {"../smoke/draw_all.lua", 0, "smoke: drawn", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.script);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/resources/FileUtils.h"
+#include "engine/resources/TextureCache.h"
 #include "engine/scene/BMFontConfiguration.h"
 #include "engine/scene/LabelBMFont.h"
 #include "engine/scene/Scene.h"
@@ -153,6 +154,36 @@ TEST_F(BMFontTest, MalformedFontsAreRefused) {
     ASSERT_NE(ok, nullptr);
     EXPECT_EQ(ok->getLineHeight(), 9);
     EXPECT_EQ(ok->getPages().at(0), "/fonts/p.png");
+}
+
+}  // namespace
+
+namespace {
+
+// When the director ends, the caches let go of what they hold: a configuration a label still uses
+// lives on with the label; the page texture and sprite frames nothing uses are dropped.
+TEST_F(BMFontTest, TheDirectorsEndEmptiesTheCaches) {
+    LabelBMFont* label = LabelBMFont::create("12", "digits.fnt");
+    ASSERT_NE(label, nullptr);
+    label->retain();
+    BMFontConfiguration* config = BMFontConfiguration::cached("digits.fnt");
+    ASSERT_NE(config, nullptr);
+    step();  // the pool lets go of what the loading autoreleased
+    const uint32_t held = config->referenceCount();
+    ASSERT_TRUE(writePng(scratchDir() + "spare.png", 2, 2, [](int, int) { return Color4B(1, 2, 3, 255); }));
+    ASSERT_NE(engine::TextureCache::instance().addImage("spare.png"), nullptr);
+    director().end();
+    step();
+    EXPECT_EQ(config->referenceCount(), held - 1);  // the cache's reference went
+    EXPECT_EQ(label->getString(), "12");
+    EXPECT_EQ(engine::TextureCache::instance().textureForKey("spare.png"), nullptr);
+    EXPECT_NE(engine::TextureCache::instance().textureForKey("digits page.png"), nullptr);  // the label's
+    label->release();
+    // Asking again reads the file again.
+    BMFontConfiguration* again = BMFontConfiguration::cached("digits.fnt");
+    ASSERT_NE(again, nullptr);
+    step();
+    EXPECT_EQ(again->referenceCount(), 1u);
 }
 
 }  // namespace

@@ -1,11 +1,12 @@
 // Draws what a phone screen holds (sprites upright, flipped, scaled, turned by a quarter and by a
-// little, several far bigger than their picture; labels in Latin and Chinese; a screen and a
-// general window built from a layout) on the headless renderer at the given frame sizes, and
-// checks a few pixels of each. Built in the release configuration too, where faults that the
+// little, several far bigger than their picture, some with values no frame can show; labels in
+// Latin and Chinese; a screen and a general window built from a layout) on the headless renderer at the given
+// frame sizes, and checks a few pixels of each. Built in the release configuration too, where faults that the
 // sanitizers' memory layout hides crash.
 // Usage: render_smoke RESOURCES WxH...
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -91,6 +92,23 @@ bool drawAt(int w, int h) {
     sprites[5]->setScale(2.5f);
     sprites[6]->setRotation(0.3f);
     sprites[6]->setScale(2.5f);
+    // Values no frame can show, and huge ones that can be placed: below the rest, left out or cut
+    // to the frame.
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    const struct {
+        float x, y, scaleX, scaleY, rotation;
+    } hostile[] = {{640, 360, nan, nan, 0},   {640, 360, inf, inf, 0},     {nan, 100, 1, 1, 0},
+                   {640, 360, 1, 1, nan},     {1e10f, 100, 1, 1, 0},       {1e10f, 100, 1, 1, 90},
+                   {-3e9f, 3e9f, 1, 1, 20},   {640, 360, 1e30f, 1e30f, 0}, {640, 360, 1e12f, 1e12f, 90},
+                   {640, 360, 1e5f, 1e5f, 0}, {640, 360, 1e5f, 1e5f, 20},  {640, 360, 1e5f, 1e5f, 90}};
+    for (const auto& bad : hostile) {
+        engine::Sprite* s = addSprite(scene, bad.x, bad.y);
+        if (!s) return fail("no sprite", w, h);
+        s->setZOrder(-1);
+        s->setScaleX(bad.scaleX);
+        s->setScaleY(bad.scaleY);
+        s->setRotation(bad.rotation);
+    }
     for (int i = 0; i < 6; ++i) {
         engine::LabelTTF* label =
             engine::LabelTTF::create("Velmora · 客户端 " + std::to_string(i), "Marker Felt", 24.0f + i * 8);

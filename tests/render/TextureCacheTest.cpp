@@ -1,7 +1,12 @@
 // Textures from real image files: one texture per file through the cache, release of unused ones,
-// reload from disk, and clean refusals (null + one log line naming the file) for bad files.
+// reload from disk, and clean refusals (null + one log line naming the file) for bad files, before
+// decoding for images whose header declares a size past the limit.
 #include <SDL_image.h>
 #include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <string>
+#include <vector>
 
 #include "engine/resources/FileUtils.h"
 #include "engine/resources/Texture2D.h"
@@ -123,6 +128,86 @@ TEST_F(TextureCacheTest, JpegFilesLoad) {
     ASSERT_NE(jpg, nullptr);
     EXPECT_EQ(jpg->getPixelsWide(), 32);
     EXPECT_TRUE(colourNear(jpg->pixelAt(16, 16), Color4B(0, 0, 255, 255), 12));
+}
+
+std::vector<uint8_t> fileBytes(const std::string& path) {
+    std::vector<uint8_t> bytes;
+    EXPECT_TRUE(engine::FileUtils::instance().getFileData(path, &bytes));
+    return bytes;
+}
+
+void putBe(std::vector<uint8_t>* bytes, size_t at, uint32_t value, int width) {
+    for (int i = 0; i < width; ++i) (*bytes)[at + i] = static_cast<uint8_t>(value >> (8 * (width - 1 - i)));
+}
+
+// A real PNG whose IHDR chunk now declares width x height, with its checksum made right again so
+// that the decoder believes it.
+std::string pngDeclaring(std::vector<uint8_t> png, uint32_t width, uint32_t height) {
+    putBe(&png, 16, width, 4);
+    putBe(&png, 20, height, 4);
+    putBe(&png, 29, static_cast<uint32_t>(crc32(0, png.data() + 12, 17)), 4);
+    return std::string(png.begin(), png.end());
+}
+
+// A real JPEG whose frame header now declares width x height.
+std::string jpegDeclaring(std::vector<uint8_t> jpeg, uint32_t width, uint32_t height) {
+    for (size_t i = 2; i + 9 < jpeg.size(); ++i) {
+        if (jpeg[i] == 0xFF && (jpeg[i + 1] == 0xC0 || jpeg[i + 1] == 0xC2)) {
+            putBe(&jpeg, i + 5, height, 2);
+            putBe(&jpeg, i + 7, width, 2);
+            return std::string(jpeg.begin(), jpeg.end());
+        }
+    }
+    ADD_FAILURE() << "no frame header in the JPEG";
+    return "";
+}
+
+TEST_F(TextureCacheTest, ImagesDeclaringTooManyPixelsAreRefusedBeforeDecoding) {
+    ASSERT_TRUE(writePng(scratchDir() + "wide.png", Texture2D::kMaxSide, 1,
+                         [](int x, int) { return Color4B(x & 255, 0, 0, 255); }));
+    Texture2D* small = new Texture2D();
+    std::vector<uint8_t> grey(8 * 8 * 4, 128);
+    ASSERT_TRUE(small->initWithPixels(grey.data(), 8, 8));
+    ASSERT_EQ(IMG_SaveJPG(small->surface(), (scratchDir() + "grey.jpg").c_str(), 90), 0);
+    small->release();
+    const std::vector<uint8_t> png = fileBytes(scratchDir() + "green.png");
+    const std::vector<uint8_t> jpeg = fileBytes(scratchDir() + "grey.jpg");
+    ASSERT_LT(png.size(), 100u);
+
+    // The widest image accepted loads whole.
+    Texture2D* wide = TextureCache::instance().addImage("wide.png");
+    ASSERT_NE(wide, nullptr);
+    EXPECT_EQ(wide->getPixelsWide(), Texture2D::kMaxSide);
+    EXPECT_TRUE(colourNear(wide->pixelAt(16383, 0), Color4B(255, 0, 0, 255), 0));
+
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* says;
+    } cases[] = {
+        // A few dozen bytes asking for 3.6 GB, and for all a 32-bit size can name.
+        {"bomb.png", pngDeclaring(png, 30000, 30000),
+         "declares 30000x30000 pixels, outside 1..16384: not decoded"},
+        {"tall.png", pngDeclaring(png, 1, 0x7FFFFFFF), "declares 1x2147483647 pixels"},
+        {"past.png", pngDeclaring(fileBytes(scratchDir() + "wide.png"), Texture2D::kMaxSide + 1, 1),
+         "declares 16385x1 pixels"},
+        {"zero.png", pngDeclaring(png, 0, 4), "declares 0x4 pixels"},
+        {"bomb.jpg", jpegDeclaring(jpeg, 30000, 30000), "declares 30000x30000 pixels"},
+        {"wide.jpg", jpegDeclaring(jpeg, 65535, 8), "declares 65535x8 pixels"},
+        // Formats SDL_image would decode just as readily, named .jpg in an update.
+        {"login.jpg", "P6\n30000 30000\n255\n", "not a PNG or JPEG image"},
+        {"cut.png", std::string(png.begin(), png.begin() + 20), "its header is cut short or broken"},
+        {"noframe.jpg", std::string("\xFF\xD8\xFF\xD9", 4), "its header is cut short or broken"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(writeFile(scratchDir() + c.name, c.bytes));
+        LogCapture log;
+        EXPECT_EQ(TextureCache::instance().addImage(c.name), nullptr);
+        EXPECT_EQ(log.lines().size(), 1u);
+        EXPECT_EQ(log.count(c.name), 1);
+        EXPECT_TRUE(log.contains(c.says));
+    }
 }
 
 }  // namespace

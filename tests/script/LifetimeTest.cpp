@@ -1,15 +1,19 @@
 // Lifetime of objects scripts hold: scripts never own engine objects, a destroyed object's script
 // value turns into a null object (script errors, never a crash), script-made objects follow new /
-// new_local / delete, and delete() of a reference-counted object gives back one reference.
+// new_local / delete, delete() of a reference-counted object gives back one reference, and a
+// script's release() or autorelease() only a reference the script took.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Ref.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
 #include "script/ScriptProbe.h"
 #include "script/ScriptTestPackage.h"
+#include "support/DirectorFixture.h"
 #include "support/LogCapture.h"
 #include "support/LuaRunner.h"
 
@@ -137,6 +141,73 @@ TEST_F(LifetimeTest, DeleteOfAReferenceCountedObjectGivesBackOneReference) {
     // new_local: the collector gives the reference back.
     ASSERT_TRUE(lua.run("local o = ProbeOwned:new_local()"));
     lua.collectGarbage();
+    EXPECT_EQ(ProbeOwned::liveCount(), before);
+}
+
+// A script gives back only the references it took (retain() or new()): release() or autorelease()
+// of a reference the scene graph, a handler's owner or the pool holds is a script error, and the
+// object lives on. Frames are stepped after each, so a freed object would be touched.
+class ScriptReferenceTest : public DirectorFixture {
+protected:
+    static void SetUpTestSuite() { engine::LuaEngine::addPackageOpener(&tolua_scripttest_open); }
+    void SetUp() override {
+        DirectorFixture::SetUp();
+        lua = std::make_unique<LuaRunner>();
+        lua->engine()->pushObject(runFreshScene());
+        lua_setglobal(lua->state(), "scene");
+    }
+    void TearDown() override {
+        lua.reset();
+        DirectorFixture::TearDown();
+    }
+    std::unique_ptr<LuaRunner> lua;
+};
+
+TEST_F(ScriptReferenceTest, ReleaseAndAutoreleaseGiveBackOnlyWhatTheScriptTook) {
+    const struct {
+        const char* setup;
+        const char* call;  // what the script may not do
+        bool alive;        // after the frames: the scene graph or another owner still holds it
+    } refused[] = {
+        {"n = Node:create()", "n:release()", false},  // the pool's reference
+        {"n = Node:create()", "n:autorelease()", false},
+        {"n = Node:create(); scene:addChild(n)", "n:autorelease()", true},  // the scene graph's
+        {"n = Node:create(); scene:addChild(n)", "n:release()", true},
+        {"n = Node:create(); n:retain(); scene:addChild(n); n:release()", "n:release()", true},  // one taken
+        {"n = Node:create(); n:retain(); n:autorelease()", "n:autorelease()", false},
+        {"n = ProbeOwned:new(); scene:setUserObject(n); n:release()", "n:release()", true},  // new()'s
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(std::string(c.setup) + " / " + c.call);
+        ASSERT_TRUE(lua->run(c.setup));
+        EXPECT_NE(lua->errorOf(c.call).find("holds no reference to this object"), std::string::npos);
+        step(2);
+        EXPECT_EQ(lua->errorOf("n:referenceCount()") == "", c.alive);
+        ASSERT_TRUE(lua->run("scene:removeAllChildren(); scene:setUserObject(nil)"));
+        step();
+        EXPECT_NE(lua->errorOf("n:referenceCount()"), "");
+    }
+}
+
+TEST_F(ScriptReferenceTest, ReferencesTheScriptTookAreGivenBackOnceEach) {
+    ASSERT_TRUE(lua->run("n = Node:create(); n:retain(); n:retain(); scene:addChild(n)"));
+    step();
+    EXPECT_EQ(lua->number("n:referenceCount()"), 3);
+    ASSERT_TRUE(lua->run("n:release(); n:autorelease()"));
+    step();
+    EXPECT_EQ(lua->number("n:referenceCount()"), 1);  // the scene's
+    EXPECT_NE(lua->errorOf("n:release()"), "");
+    ASSERT_TRUE(lua->run("n:removeFromParent()"));
+    EXPECT_NE(lua->errorOf("n:getTag()").find("invalid 'self'"), std::string::npos);
+    // An object made with new() is the script's until it gives it back.
+    ASSERT_TRUE(lua->run("o = ProbeOwned:new(); o:autorelease()"));
+    step();
+    EXPECT_NE(lua->errorOf("o:referenceCount()").find("invalid 'self'"), std::string::npos);
+    // new_local: given back by the script, then not again by the collector.
+    const int before = ProbeOwned::liveCount();
+    ASSERT_TRUE(lua->run("local o = ProbeOwned:new_local(); o:retain(); o:release(); o:autorelease()"));
+    lua->collectGarbage();
+    step();
     EXPECT_EQ(ProbeOwned::liveCount(), before);
 }
 

@@ -110,6 +110,27 @@ TEST_F(WindowScriptTest, ClickTargetWinsAndCancelSkipsTheTapHandler) {
     root->release();
 }
 
+// A tap handler cannot free the window it runs for: release() of a reference the script never
+// took is a script error, and the window finishes the touch and lives on.
+TEST_F(WindowScriptTest, ReleaseInATapHandlerIsAScriptError) {
+    XWindow* root = XWindow::create();
+    root->retain();
+    XWindow* w = XWindow::create();
+    root->addChild(w);
+    w->SetWindowPos(engine::Rect(0, 0, 400, 400));
+    expose(w, "XWindow", "w");
+    ASSERT_TRUE(lua->run("w:registerScriptTapHandler(function() w:release(); w:release() end)"));
+    LogCapture log;
+    w->OnTouchBegan(at(10, 10), nullptr);
+    w->OnTouchEnded(at(10, 10), nullptr);
+    engine::AutoreleasePool::instance().drain();
+    step();
+    EXPECT_TRUE(log.contains("release: the script holds no reference to this object"));
+    EXPECT_EQ(lua->errorOf("w:getTag()"), "");
+    EXPECT_EQ(w->referenceCount(), 1u);  // its parent's
+    root->release();
+}
+
 TEST_F(WindowScriptTest, RegisteringATapHandlerAgainReleasesTheFirst) {
     XWindow* root = XWindow::create();
     root->retain();

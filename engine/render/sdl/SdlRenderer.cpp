@@ -22,6 +22,9 @@ constexpr size_t kMaxBatchVertices = 4 * 4096;
 constexpr double kMaxTriangleLoad = 536870912.0;
 // A quad is cut into at most this many pieces along each edge.
 constexpr int kMaxQuadCuts = 64;
+// Pixel coordinates past this are refused: a thousand 4K frames away, floats no longer place a
+// pixel exactly (corners collapse into one point) and SDL's integer paths overflow.
+constexpr float kMaxPixelCoord = 4194304.0f;
 
 SDL_Color sdlColor(Color4B c) {
     return SDL_Color{c.r, c.g, c.b, c.a};
@@ -29,6 +32,21 @@ SDL_Color sdlColor(Color4B c) {
 
 SDL_FPoint apply(const AffineTransform& t, float x, float y) {
     return SDL_FPoint{t.a * x + t.c * y + t.tx, t.b * x + t.d * y + t.ty};
+}
+
+// Every point is a number that SDL can place.
+bool placeable(const SDL_FPoint* p, size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+        // Written so that NaN fails too.
+        if (!(std::fabs(p[i].x) <= kMaxPixelCoord && std::fabs(p[i].y) <= kMaxPixelCoord)) return false;
+    }
+    return true;
+}
+
+// A clip edge as a whole pixel: NaN gives `ifNan`, the rest is held to the placeable range.
+int clipEdge(float f, int ifNan) {
+    if (std::isnan(f)) return ifNan;
+    return static_cast<int>(std::lround(std::min(kMaxPixelCoord, std::max(-kMaxPixelCoord, f))));
 }
 
 // The four corners form a rectangle with edges along the screen's axes.
@@ -125,6 +143,7 @@ void SdlRenderer::beginFrame(Color4B clear) {
     m_state.scaleY = m_scaleY;
     m_state.offsetX = m_offsetX;
     m_state.offsetY = m_offsetY;
+    m_state.width = getFrameWidth();
     m_state.height = getFrameHeight();
     m_stats = RenderStats();
     SDL_SetRenderTarget(m_renderer, nullptr);
@@ -183,23 +202,96 @@ bool SdlRenderer::clippedAway() const {
     return b.x1 <= b.x0 || b.y1 <= b.y0;
 }
 
+SdlRenderer::ClipBox SdlRenderer::visibleBox() const {
+    if (!m_state.clips.empty()) return m_state.clips.back();
+    return ClipBox{0, 0, m_state.width, m_state.height};
+}
+
+bool SdlRenderer::overlapsVisibleBox(const SDL_FPoint* p, size_t count) const {
+    float minX = p[0].x, maxX = p[0].x, minY = p[0].y, maxY = p[0].y;
+    for (size_t i = 1; i < count; ++i) {
+        minX = std::min(minX, p[i].x), maxX = std::max(maxX, p[i].x);
+        minY = std::min(minY, p[i].y), maxY = std::max(maxY, p[i].y);
+    }
+    ClipBox b = visibleBox();
+    // A pixel of margin: what touches the box's edge may still light its last row.
+    return maxX >= b.x0 - 1 && minX <= b.x1 + 1 && maxY >= b.y0 - 1 && minY <= b.y1 + 1;
+}
+
+bool SdlRenderer::dwarfsTarget(const SDL_FPoint* p) const {
+    float minX = p[0].x, maxX = p[0].x, minY = p[0].y, maxY = p[0].y;
+    for (int i = 1; i < 4; ++i) {
+        minX = std::min(minX, p[i].x), maxX = std::max(maxX, p[i].x);
+        minY = std::min(minY, p[i].y), maxY = std::max(maxY, p[i].y);
+    }
+    return static_cast<double>(maxX - minX) * (maxY - minY) >
+           4.0 * std::max(1, m_state.width) * std::max(1, m_state.height);
+}
+
+bool SdlRenderer::visiblePart(const SDL_Vertex* v, SDL_Vertex* out) const {
+    // The quad is v0 + s * e + r * f for s, r in [0, 1]; the visible box's corners, taken back to
+    // (s, r), bound the part of it that can show.
+    double ex = v[1].position.x - v[0].position.x, ey = v[1].position.y - v[0].position.y;
+    double fx = v[3].position.x - v[0].position.x, fy = v[3].position.y - v[0].position.y;
+    double det = ex * fy - ey * fx;
+    if (det == 0) return false;
+    ClipBox b = visibleBox();
+    const double corners[4][2] = {{b.x0 - 1.0, b.y0 - 1.0},
+                                  {b.x1 + 1.0, b.y0 - 1.0},
+                                  {b.x1 + 1.0, b.y1 + 1.0},
+                                  {b.x0 - 1.0, b.y1 + 1.0}};
+    double s0 = 1, s1 = 0, r0 = 1, r1 = 0;
+    for (const auto& c : corners) {
+        double dx = c[0] - v[0].position.x, dy = c[1] - v[0].position.y;
+        double s = (fy * dx - fx * dy) / det, r = (ex * dy - ey * dx) / det;
+        s0 = std::min(s0, s), s1 = std::max(s1, s), r0 = std::min(r0, r), r1 = std::max(r1, r);
+    }
+    s0 = std::max(0.0, s0), s1 = std::min(1.0, s1), r0 = std::max(0.0, r0), r1 = std::min(1.0, r1);
+    if (s1 <= s0 || r1 <= r0) return false;
+    auto at = [v, ex, ey, fx, fy](double s, double r) {
+        SDL_Vertex g;
+        g.position = {static_cast<float>(v[0].position.x + s * ex + r * fx),
+                      static_cast<float>(v[0].position.y + s * ey + r * fy)};
+        g.tex_coord = {static_cast<float>(v[0].tex_coord.x + s * (v[1].tex_coord.x - v[0].tex_coord.x) +
+                                          r * (v[3].tex_coord.x - v[0].tex_coord.x)),
+                       static_cast<float>(v[0].tex_coord.y + s * (v[1].tex_coord.y - v[0].tex_coord.y) +
+                                          r * (v[3].tex_coord.y - v[0].tex_coord.y))};
+        g.color = v[0].color;
+        return g;
+    };
+    out[0] = at(s0, r0);
+    out[1] = at(s1, r0);
+    out[2] = at(s1, r1);
+    out[3] = at(s0, r1);
+    return true;
+}
+
 void SdlRenderer::drawQuad(const TexturedQuad& q, const AffineTransform& nodeToWorld) {
     if (!m_renderer || !q.texture || q.localRect.size.width == 0 || q.localRect.size.height == 0) return;
     if (q.tint.a == 0 || clippedAway()) return;
     int tw = q.texture->getPixelsWide(), th = q.texture->getPixelsHigh();
     if (tw <= 0 || th <= 0) return;
-    SDL_Texture* t = textureFor(q.texture);
-    if (!t) return;
 
     AffineTransform m = toPixels(nodeToWorld);
     float x0 = q.localRect.getMinX(), x1 = q.localRect.getMaxX();
     float y0 = q.localRect.getMinY(), y1 = q.localRect.getMaxY();
     // Corners in the order bottom-left, bottom-right, top-right, top-left (node space, y up).
+    SDL_FPoint p[4] = {apply(m, x0, y0), apply(m, x1, y0), apply(m, x1, y1), apply(m, x0, y1)};
+    if (!placeable(p, 4)) {
+        ++m_stats.refused;
+        return;
+    }
+    // A quad collapsed to a line or a point covers no pixel (and has no direction to tell a
+    // quarter turn by).
+    float area = (p[1].x - p[0].x) * (p[3].y - p[0].y) - (p[1].y - p[0].y) * (p[3].x - p[0].x);
+    if (std::fabs(area) < 1e-4f || !overlapsVisibleBox(p, 4)) {
+        ++m_stats.quads;  // taken, and nothing of it shows
+        return;
+    }
+    SDL_Texture* t = textureFor(q.texture);
+    if (!t) return;
     SDL_Vertex v[4];
-    v[0].position = apply(m, x0, y0);
-    v[1].position = apply(m, x1, y0);
-    v[2].position = apply(m, x1, y1);
-    v[3].position = apply(m, x0, y1);
+    for (int i = 0; i < 4; ++i) v[i].position = p[i];
 
     const Rect& r = q.textureRectPx;
     SDL_FPoint uv[4];
@@ -238,7 +330,10 @@ void SdlRenderer::drawQuad(const TexturedQuad& q, const AffineTransform& nodeToW
     // Upright quads go through SDL's blitter: it maps texels to pixels exactly and is many times
     // cheaper than the triangle rasteriser. A quarter-turned picture needs the rotated copy, since a
     // plain blit assumes the texture's x runs along the screen's x.
-    if (isAxisAligned(v)) {
+    // SDL's software copies scale into a scratch surface as big as the whole quad (when it crosses
+    // the target's edge, and always when turned), so a quad far bigger than the target goes to the
+    // triangles, which draw only the part that shows.
+    if (isAxisAligned(v) && !dwarfsTarget(p)) {
         if (isTransposed(v, uv, tw, th)) {
             copyQuarterTurned(t, v, uv, tw, th, q.tint);
             ++m_stats.quads;
@@ -253,16 +348,30 @@ void SdlRenderer::drawQuad(const TexturedQuad& q, const AffineTransform& nodeToW
     ++m_stats.quads;
 }
 
-void SdlRenderer::batchTriangles(SDL_Texture* t, const SDL_Vertex* v, int tw, int th) {
+void SdlRenderer::batchTriangles(SDL_Texture* t, const SDL_Vertex* quad, int tw, int th) {
     static const int kIndices[6] = {0, 1, 2, 0, 2, 3};
     // SDL's software triangle blitter works out texel addresses in 32-bit integers from the
     // triangle's size times the texture's width; past about 2^31 the sum wraps and it reads far
     // outside the texture (1200x720 pixels of an 800-pixel-wide picture already do). Big quads are
     // therefore cut into a grid of pieces that each stay well below that.
+    auto loadOf = [tw, th](const SDL_Vertex* q) {
+        double ex = q[1].position.x - q[0].position.x, ey = q[1].position.y - q[0].position.y;
+        double fx = q[3].position.x - q[0].position.x, fy = q[3].position.y - q[0].position.y;
+        return 4.0 * std::fabs(ex * fy - ey * fx) * std::max(tw, th);
+    };
+    double load = loadOf(quad);
+    if (load <= kMaxTriangleLoad) {
+        batch(t, quad, 4, kIndices, 6);
+        return;
+    }
+    // Only the part over the visible box is cut, so the pieces stay few however far the quad
+    // reaches past the frame.
+    SDL_Vertex visible[4];
+    if (!visiblePart(quad, visible)) return;
+    const SDL_Vertex* v = visible;
+    load = loadOf(v);
     float ex = v[1].position.x - v[0].position.x, ey = v[1].position.y - v[0].position.y;
     float fx = v[3].position.x - v[0].position.x, fy = v[3].position.y - v[0].position.y;
-    double load =
-        4.0 * std::fabs(static_cast<double>(ex) * fy - static_cast<double>(ey) * fx) * std::max(tw, th);
     if (load <= kMaxTriangleLoad) {
         batch(t, v, 4, kIndices, 6);
         return;
@@ -397,6 +506,10 @@ void SdlRenderer::drawSolidPolygon(const Point* points, size_t count, const Affi
         v[i].position = apply(m, points[i].x, points[i].y);
         v[i].color = c;
         v[i].tex_coord = SDL_FPoint{0, 0};
+        if (!placeable(&v[i].position, 1)) {
+            ++m_stats.refused;
+            return;
+        }
     }
     std::vector<int> idx;
     idx.reserve((count - 2) * 3);
@@ -423,6 +536,10 @@ void SdlRenderer::drawPolygonOutline(const Point* points, size_t count, bool clo
     std::vector<SDL_FPoint> p;
     p.reserve(count + 1);
     for (size_t i = 0; i < count; ++i) p.push_back(apply(m, points[i].x, points[i].y));
+    if (!placeable(p.data(), p.size())) {
+        ++m_stats.refused;
+        return;
+    }
     if (closed && count > 2) p.push_back(p.front());
     SDL_SetRenderDrawColor(m_renderer, color.r, color.g, color.b, color.a);
     SDL_RenderDrawLinesF(m_renderer, p.data(), static_cast<int>(p.size()));
@@ -452,14 +569,14 @@ void SdlRenderer::pushClipRect(const Rect& worldRect) {
     float fyBottom = static_cast<float>(m_state.height) - (worldRect.getMinY() * m_scaleY + m_offsetY);
     if (fx1 < fx0) std::swap(fx0, fx1);
     if (fyBottom < fyTop) std::swap(fyTop, fyBottom);
-    pushClipBox(ClipBox{static_cast<int>(std::lround(fx0)), static_cast<int>(std::lround(fyTop)),
-                        static_cast<int>(std::lround(fx1)), static_cast<int>(std::lround(fyBottom))});
+    // A rectangle that is not a number clips everything away.
+    pushClipBox(ClipBox{clipEdge(fx0, 0), clipEdge(fyTop, 0), clipEdge(fx1, 0), clipEdge(fyBottom, 0)});
 }
 
 void SdlRenderer::pushClipRectInPixels(const Rect& r) {
-    int x0 = static_cast<int>(std::lround(r.getMinX())), x1 = static_cast<int>(std::lround(r.getMaxX()));
-    int yTop = m_state.height - static_cast<int>(std::lround(r.getMaxY()));
-    int yBottom = m_state.height - static_cast<int>(std::lround(r.getMinY()));
+    int x0 = clipEdge(r.getMinX(), 0), x1 = clipEdge(r.getMaxX(), 0);
+    int yTop = m_state.height - clipEdge(r.getMaxY(), m_state.height);
+    int yBottom = m_state.height - clipEdge(r.getMinY(), m_state.height);
     if (x1 < x0) std::swap(x0, x1);
     if (yBottom < yTop) std::swap(yTop, yBottom);
     pushClipBox(ClipBox{x0, yTop, x1, yBottom});
@@ -527,6 +644,7 @@ bool SdlRenderer::beginRenderTarget(Texture2D* target, bool clear, Color4B clear
     m_state = TargetState();
     m_state.target = target;
     m_state.sdlTarget = t;
+    m_state.width = target->getPixelsWide();
     m_state.height = target->getPixelsHigh();
     target->retain();
     setDesignToFrame(1, 1, 0, 0);

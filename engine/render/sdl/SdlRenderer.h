@@ -59,6 +59,7 @@ private:
         Texture2D* target = nullptr;
         SDL_Texture* sdlTarget = nullptr;
         float scaleX = 1, scaleY = 1, offsetX = 0, offsetY = 0;
+        int width = 0;
         int height = 0;  // of the target, for the y flip
         std::vector<ClipBox> clips;
     };
@@ -74,6 +75,16 @@ private:
                      Color4B tint);
     // Queues a quad as triangles, cut into pieces when it is too big for SDL's software blitter.
     void batchTriangles(SDL_Texture* texture, const SDL_Vertex* corners, int tw, int th);
+    // The quad's bounds cover more than four times the target's area.
+    bool dwarfsTarget(const SDL_FPoint* corners) const;
+    // The pixels drawing can reach: the top clip box, or the whole target.
+    ClipBox visibleBox() const;
+    // The points' bounds meet the visible box.
+    bool overlapsVisibleBox(const SDL_FPoint* points, size_t count) const;
+    // The smallest part of the parallelogram `quad` (corners 0, 1, 3 span it) with edges along its
+    // own that covers all of it within the visible box, texture coordinates carried along; false
+    // when none of it is visible.
+    bool visiblePart(const SDL_Vertex* quad, SDL_Vertex* out) const;
     // Draws a quad turned by a quarter (texture x along screen y) with SDL's rotated copy.
     void copyQuarterTurned(SDL_Texture* texture, const SDL_Vertex* corners, const SDL_FPoint* uv, int tw,
                            int th, Color4B tint);

@@ -1,7 +1,8 @@
 -- Draws one of each kind the renderer handles: sprites (upright, flipped, scaled, turned by a
 -- quarter and by a little, several far bigger than their picture), labels in Latin and Chinese,
--- and a screen built from a layout (general windows, which scripts cannot make, are drawn by
--- render_smoke). Run by scripts/smoke-draw on the release host at phone frame sizes.
+-- a screen built from a layout (general windows, which scripts cannot make, are drawn by
+-- render_smoke), and nodes given values no frame can show. Run by scripts/smoke-draw on the
+-- release host at phone frame sizes.
 local scene = Director:instance():getRunningScene()
 local desktop = XDesktop:GetInstance() or XDesktop:Create()
 if desktop:getParent() == nil then
@@ -55,4 +56,37 @@ for i = 0, 5 do
     label:setPosition(Point(200 + i * 150, 650 - i * 40))
     scene:addChild(label)
 end
+-- Values no frame can show (what `cur / max` gives when max is 0, positions and scales far past
+-- any frame): those nodes are left out of the frames that follow, which must still be drawn.
+local hostile = {
+    function(s) s:setScale(0 / 0) end,
+    function(s) s:setScale(1 / 0) end,
+    function(s) s:setScaleX(0 / 0) end,
+    function(s) s:setScaleY(-1 / 0) end,
+    function(s) s:setPosition(Point(0 / 0, 100)) end,
+    function(s) s:setRotation(0 / 0) end,
+    function(s) s:setAnchorPoint(Point(0 / 0, 0)) end,
+    function(s) s:setPosition(Point(1e10, 100)) end,
+    function(s) s:setRotation(90); s:setPosition(Point(1e10, 100)) end,
+    function(s) s:setRotation(20); s:setPosition(Point(-3e9, 3e9)) end,
+    function(s) s:setScale(1e30) end,
+    function(s) s:setRotation(90); s:setScale(1e12) end,
+    function(s) s:runAction(ScaleTo:create(0.01, 0 / 0)) end,
+    -- Huge (the picture 800 000 pixels wide) but placeable: drawn, cut to the frame.
+    function(s) s:setScale(1e3) end,
+    function(s) s:setRotation(20); s:setScale(1e3) end,
+    function(s) s:setRotation(90); s:setScale(1e3) end,
+}
+for _, spoil in ipairs(hostile) do
+    local s = sprite(640, 360)
+    s:setZOrder(-1)
+    spoil(s)
+end
+local nanWindow = XStaticBitmap:create()
+screen:addChild(nanWindow)
+nanWindow:SetWindowPos(Rect(0 / 0, 0, 100, 100))
+local farWindow = XStaticBitmap:create()
+screen:addChild(farWindow)
+farWindow:SetBackGroundBitmap(Sprite:create("img/button.png"))
+farWindow:SetWindowPos(Rect(1e10, 100, 160, 48))
 print("smoke: drawn")
