@@ -13,7 +13,8 @@ enum class ImageFormat { Unknown, Png, Jpeg };
 
 struct ImageHeader {
     ImageFormat format = ImageFormat::Unknown;
-    // As declared (PNG allows up to 2^31 - 1, JPEG up to 65535); 0 when the header gives none.
+    // As declared: PNG's 32-bit fields are reported whole (the format allows 2^31 - 1, a larger
+    // value is the loader's to refuse), JPEG's 16-bit ones up to 65535; 0 when the header gives none.
     int64_t width = 0;
     int64_t height = 0;
 };
