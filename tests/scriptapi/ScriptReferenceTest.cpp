@@ -152,6 +152,9 @@ TEST(ScriptApiPageTest, ShowsLuaCallsAndDescriptions) {
 }
 
 TEST(LayoutReferenceTest, ListsEveryElementAndAttributeOfTheTable) {
+#if !defined(SCRIPTAPI_LAYOUT_DOC)
+    GTEST_SKIP() << "layout.md is written by the desktop tools, which this build leaves out";
+#endif
     const std::string page = readFile(kDocs + "/layout.md");
     ASSERT_FALSE(page.empty());
     EXPECT_NE(page.find("origin at the **lower\nleft** of the parent"), std::string::npos);
