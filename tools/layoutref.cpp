@@ -146,10 +146,10 @@ std::string rule(const LayoutAttributeSpec& a) {
     return text;
 }
 
-void table(std::FILE* out, const LayoutElementSpec& spec, const std::string& key) {
+void table(std::FILE* out, const LayoutElementSpec& element, const std::string& key) {
     std::fprintf(out, "| Attribute | Type | Default | Rule |\n|---|---|---|---|\n");
-    for (size_t i = 0; i < spec.attributeCount; ++i) {
-        const LayoutAttributeSpec& a = spec.attributes[i];
+    for (size_t i = 0; i < element.attributeCount; ++i) {
+        const LayoutAttributeSpec& a = element.attributes[i];
         if (!*a.name) continue;
         std::string value = defaultOf(key, a.name);
         std::fprintf(out, "| `%s` | %s | %s | %s |\n", a.name, typeName(a.type),
@@ -199,18 +199,18 @@ int main(int argc, char** argv) {
     const std::vector<const LayoutElementSpec*> elements = LayoutElementTable::elements();
     const size_t count = elements.size();
     for (size_t e = 0; e < count; ++e) {
-        const LayoutElementSpec* spec = elements[e];
-        const char* name = spec->name;
+        const LayoutElementSpec* element = elements[e];
+        const char* name = element->name;
         std::fprintf(out, "### `<%s>`\n\n", name);
         std::string notes;
-        if (spec->stockAttributes)
+        if (element->stockAttributes)
             notes += "Stock attributes too. ";
         else
             notes += "No stock attributes. ";
-        if (spec->containsWidgets) notes += "Its child elements are widgets built into it. ";
+        if (element->containsWidgets) notes += "Its child elements are widgets built into it. ";
         if (!notes.empty()) notes.pop_back();  // the last sentence's space
         std::fprintf(out, "%s\n\n", notes.c_str());
-        if (spec->attributeCount > 0 && *spec->attributes[0].name) table(out, *spec, name);
+        if (element->attributeCount > 0 && *element->attributes[0].name) table(out, *element, name);
     }
     std::fclose(out);
     for (const auto& entry : defaults()) {

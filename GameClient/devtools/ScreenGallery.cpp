@@ -152,10 +152,10 @@ int markMissingImages(TiXmlElement* element, XWindow* window) {
         child->QueryIntAttribute("id", &id);
         XWindow* widget = window->FindWindowByID(id);
         if (!widget) continue;
-        const LayoutElementSpec* spec = LayoutElementTable::find(child->Value());
+        const LayoutElementSpec* element = LayoutElementTable::find(child->Value());
         bool missing = false;
-        for (const TiXmlAttribute* a = child->FirstAttribute(); a && spec && !missing; a = a->Next()) {
-            const LayoutAttributeSpec* rule = LayoutElementTable::attribute(*spec, a->Name());
+        for (const TiXmlAttribute* a = child->FirstAttribute(); a && element && !missing; a = a->Next()) {
+            const LayoutAttributeSpec* rule = LayoutElementTable::attribute(*element, a->Name());
             missing = rule && rule->type == LayoutValueType::Image && imageMissing(a->Value());
         }
         if (missing) {

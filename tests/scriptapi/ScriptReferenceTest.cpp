@@ -165,16 +165,17 @@ TEST(LayoutReferenceTest, ListsEveryElementAndAttributeOfTheTable) {
     const size_t count = elements.size();
     EXPECT_GE(count, 13u);
     for (size_t e = 0; e < count; ++e) {
-        const LayoutElementSpec* spec = elements[e];
-        const char* name = spec->name;
+        const LayoutElementSpec* element = elements[e];
+        const char* name = element->name;
         const size_t at = page.find(std::string("### `<") + name + ">`");
         ASSERT_NE(at, std::string::npos) << name;
         const size_t end = page.find("### ", at + 4);
         const std::string section = page.substr(at, end == std::string::npos ? std::string::npos : end - at);
-        for (size_t i = 0; i < spec->attributeCount; ++i) {
-            if (!*spec->attributes[i].name) continue;
-            EXPECT_NE(section.find(std::string("| `") + spec->attributes[i].name + "` |"), std::string::npos)
-                << name << "." << spec->attributes[i].name;
+        for (size_t i = 0; i < element->attributeCount; ++i) {
+            if (!*element->attributes[i].name) continue;
+            EXPECT_NE(section.find(std::string("| `") + element->attributes[i].name + "` |"),
+                      std::string::npos)
+                << name << "." << element->attributes[i].name;
         }
     }
 }
