@@ -12,6 +12,7 @@
 #include "engine/resources/Texture2D.h"
 #include "engine/text/FontCache.h"
 #include "engine/text/GlyphCache.h"
+#include "engine/text/PicturePool.h"
 #include "engine/text/Utf8.h"
 
 namespace engine {
@@ -342,7 +343,8 @@ SDL_Surface* TextRenderer::render(const std::string& text, const TextStyle& styl
             runX += run.width;
         }
     }
-    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    // Every pixel is written below: the pool's memory needs no clearing.
+    SDL_Surface* target = PicturePool::instance().create(w, h);
     if (!target) {
         ENGINE_LOGE("font", "cannot create a %dx%d text surface: %s", w, h, SDL_GetError());
     } else {
