@@ -18,6 +18,7 @@
 #include "engine/platform/Director.h"
 #include "engine/scene/LabelTTF.h"
 #include "engine/text/FontCache.h"
+#include "engine/text/PicturePool.h"
 
 namespace {
 
@@ -90,9 +91,12 @@ void BM_LabelExParserString(benchmark::State& state) {
     for (auto _ : state) {
         label->parserString(notice().markup);
         benchmark::DoNotOptimize(label->labels().size());
+        // The frame's end: the previous flow's labels go (timed, as part of the work).
+        engine::AutoreleasePool::instance().drain();
     }
     state.counters["labels"] = static_cast<double>(label->labels().size());
     state.counters["lines_px"] = label->getContentSize().height;
+    state.counters["pool_kb"] = static_cast<double>(engine::PicturePool::instance().bytesHeld()) / 1024;
     label->release();
     engine::AutoreleasePool::instance().drain();
 }

@@ -11,6 +11,7 @@
 #include "engine/base/Log.h"
 #include "engine/resources/FileUtils.h"
 #include "engine/text/GlyphCache.h"
+#include "engine/text/PicturePool.h"
 
 namespace engine {
 namespace {
@@ -198,6 +199,7 @@ void FontCache::purge() {
     m_fonts.clear();
     m_fileBytes.clear();  // after the fonts reading them are closed
     for (void (*listener)() : m_purgeListeners) listener();
+    PicturePool::instance().releaseUnused();  // after the listeners let go of their pictures
     m_resolved.clear();
     m_failedFiles.clear();
     m_fallbackFile.clear();

@@ -5,6 +5,10 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/text/Utf8.h"
 
 namespace engine {
 
@@ -41,12 +45,36 @@ const CachedGlyph* GlyphCache::glyph(TTF_Font* font, uint32_t cp) {
         for (int x = 0; x < s->w; ++x) out[x] = static_cast<uint8_t>(row[x] >> 24);
     }
     SDL_FreeSurface(s);
+    int measured = 0, unused = 0;
+    const std::string alone = encodeUtf8(std::vector<uint32_t>{cp}, 0, 1);
+    g.plainWidth = TTF_SizeUTF8(font, alone.c_str(), &measured, &unused) == 0 &&
+                   measured == std::max(g.maxX, g.advance) - std::min(0, g.minX);
     ++m_rendered;
     m_bytes += g.coverage.size() + sizeof(CachedGlyph) + 32;
     return &m_glyphs.emplace(key, std::move(g)).first->second;
 }
 
+bool GlyphCache::pairIsPlain(TTF_Font* font, uint32_t first, uint32_t second) {
+    const PairKey key{font, (static_cast<uint64_t>(first) << 32) | second};
+    auto it = m_pairs.find(key);
+    if (it != m_pairs.end()) return it->second;
+    const CachedGlyph* a = glyph(font, first);
+    const CachedGlyph* b = glyph(font, second);
+    bool plain = false;
+    if (a && b) {
+        const int minX = std::min({0, a->minX, a->advance + b->minX});
+        const int maxX = std::max({a->maxX, a->advance, a->advance + b->maxX, a->advance + b->advance});
+        const std::string both = encodeUtf8(std::vector<uint32_t>{first, second}, 0, 2);
+        int measured = 0, unused = 0;
+        plain = TTF_SizeUTF8(font, both.c_str(), &measured, &unused) == 0 && measured == maxX - minX;
+    }
+    m_bytes += sizeof(PairKey) + 32;
+    m_pairs.emplace(key, plain);
+    return plain;
+}
+
 void GlyphCache::clear() {
+    m_pairs.clear();
     m_glyphs.clear();
     m_bytes = 0;
 }

@@ -20,7 +20,8 @@ struct CachedGlyph {
     int maxX = 0;
     int width = 0;  // coverage picture: width x height bytes, one line of the font high
     int height = 0;
-    int originX = 0;  // the pen's column in the picture
+    int originX = 0;          // the pen's column in the picture
+    bool plainWidth = false;  // SDL_ttf measures the glyph alone as its extent from the pen
     std::vector<uint8_t> coverage;
 };
 
@@ -33,6 +34,10 @@ public:
     // The glyph of `cp` in `font`, rendered on first use; null when SDL_ttf cannot render it.
     // Valid until trim() or clear().
     const CachedGlyph* glyph(TTF_Font* font, uint32_t cp);
+
+    // Whether SDL_ttf measures the two glyphs side by side as their advances place them: false
+    // when shaping moves or joins them (a kerning pair, a ligature). Found once per pair.
+    bool pairIsPlain(TTF_Font* font, uint32_t first, uint32_t second);
 
     // Starts afresh when the budget is exceeded.
     void trim() {
@@ -54,7 +59,18 @@ private:
             return std::hash<const void*>()(k.font) ^ (static_cast<size_t>(k.cp) * 0x9E3779B97F4A7C15ull);
         }
     };
+    struct PairKey {
+        TTF_Font* font;
+        uint64_t cps;
+        bool operator==(const PairKey& o) const { return font == o.font && cps == o.cps; }
+    };
+    struct PairKeyHash {
+        size_t operator()(const PairKey& k) const {
+            return std::hash<const void*>()(k.font) ^ (static_cast<size_t>(k.cps) * 0x9E3779B97F4A7C15ull);
+        }
+    };
     std::unordered_map<Key, CachedGlyph, KeyHash> m_glyphs;
+    std::unordered_map<PairKey, bool, PairKeyHash> m_pairs;
     size_t m_bytes = 0;
     size_t m_budget = kDefaultBudget;
     size_t m_rendered = 0;

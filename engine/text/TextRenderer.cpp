@@ -12,6 +12,7 @@
 #include "engine/resources/Texture2D.h"
 #include "engine/text/FontCache.h"
 #include "engine/text/GlyphCache.h"
+#include "engine/text/PicturePool.h"
 #include "engine/text/Utf8.h"
 
 namespace engine {
@@ -93,12 +94,31 @@ public:
             size_t j = i + 1;
             while (j < e && fontFor(cps[j]) == f) ++j;
             Run r{f, encodeUtf8(cps, i, j), 0, std::vector<uint32_t>(cps.begin() + i, cps.begin() + j)};
-            int w = 0, h = 0;
-            if (TTF_SizeUTF8(f, r.utf8.c_str(), &w, &h) == 0) r.width = w;
+            if (!plainWidth(f, cps, i, j, &r.width)) {
+                int w = 0, h = 0;
+                if (TTF_SizeUTF8(f, r.utf8.c_str(), &w, &h) == 0) r.width = w;
+            }
             out.push_back(std::move(r));
             i = j;
         }
         return out;
+    }
+    // The width SDL_ttf measures for cps[b, e), from the cached glyphs, when every glyph and
+    // every neighbouring pair is measured as its advances place it (shaping moves nothing);
+    // false otherwise, and SDL_ttf measures the run itself.
+    static bool plainWidth(TTF_Font* font, const std::vector<uint32_t>& cps, size_t b, size_t e, int* width) {
+        GlyphCache& cache = GlyphCache::instance();
+        int pen = 0, minX = 0, maxX = 0;
+        for (size_t k = b; k < e; ++k) {
+            const CachedGlyph* g = cache.glyph(font, cps[k]);
+            if (!g || !g->plainWidth) return false;
+            if (k > b && !cache.pairIsPlain(font, cps[k - 1], cps[k])) return false;
+            minX = std::min(minX, pen + g->minX);
+            maxX = std::max(maxX, std::max(pen + g->maxX, pen + g->advance));
+            pen += g->advance;
+        }
+        *width = maxX - minX;
+        return true;
     }
     int width(const std::vector<uint32_t>& cps, size_t b, size_t e) const {
         int total = 0;
@@ -144,6 +164,7 @@ void wrapParagraph(Layout* layout, const Fonts& fonts, const std::vector<uint32_
 }
 
 bool layoutText(const std::string& text, const TextStyle& style, Layout* layout) {
+    GlyphCache::instance().trim();  // before the glyphs of this text are fetched
     FontCache& cache = FontCache::instance();
     TTF_Font* primary = cache.font(style.fontName, style.fontSize);
     if (!primary) return false;
@@ -323,7 +344,6 @@ SDL_Surface* TextRenderer::render(const std::string& text, const TextStyle& styl
     std::vector<Placed> placed;
     std::vector<PlacedGlyph> placedGlyphs;
     std::vector<RunGlyph> runGlyphs;
-    GlyphCache::instance().trim();
     for (size_t k = 0; k < layout.lines.size(); ++k) {
         const Line& line = layout.lines[k];
         float x = 0;
@@ -342,7 +362,8 @@ SDL_Surface* TextRenderer::render(const std::string& text, const TextStyle& styl
             runX += run.width;
         }
     }
-    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    // Every pixel is written below: the pool's memory needs no clearing.
+    SDL_Surface* target = PicturePool::instance().create(w, h);
     if (!target) {
         ENGINE_LOGE("font", "cannot create a %dx%d text surface: %s", w, h, SDL_GetError());
     } else {

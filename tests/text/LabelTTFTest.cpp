@@ -4,6 +4,7 @@
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/text/FontCache.h"
 #include "engine/text/GlyphCache.h"
+#include "engine/text/PicturePool.h"
 #include "engine/text/TextRenderer.h"
 #include "support/LogCapture.h"
 #include "support/RenderFixture.h"
@@ -302,6 +304,42 @@ TEST(TextRendererTest, GlyphsAreRenderedOnceAndPurgedWithTheFonts) {
     EXPECT_EQ(renders("客户端"), 3u);
 }
 
+// Text pictures reuse the memory of pictures let go: one still held (here by a texture) keeps its
+// pixels while others come and go, the memory does not grow with the number made, and a purge
+// frees only what no picture uses.
+TEST(TextRendererTest, PictureMemoryIsReusedOnlyOnceLetGo) {
+    engine::PicturePool& pool = engine::PicturePool::instance();
+    FontCache::instance().purge();
+    engine::TextStyle style;
+    style.fontName = kWqy;
+    style.fontSize = 20;
+    engine::Texture2D* kept = new engine::Texture2D();
+    ASSERT_TRUE(kept->initWithSurface(engine::TextRenderer::render("客户端演示", style, nullptr)));
+    const std::vector<uint8_t> before(kept->pixels(),
+                                      kept->pixels() + kept->getPixelsWide() * kept->getPixelsHigh() * 4);
+    size_t held = 0;
+    for (int i = 0; i < 50; ++i) {
+        SDL_Surface* a = engine::TextRenderer::render("演示客户端 " + std::to_string(i % 5), style, nullptr);
+        SDL_Surface* b = engine::TextRenderer::render("Velmora " + std::to_string(i % 5 * 7), style, nullptr);
+        ASSERT_NE(a, nullptr);
+        ASSERT_NE(b, nullptr);
+        EXPECT_NE(a->pixels, b->pixels);
+        EXPECT_NE(a->pixels, static_cast<const void*>(kept->pixels()));
+        SDL_FreeSurface(a);
+        SDL_FreeSurface(b);
+        if (i == 4) held = pool.bytesHeld();  // every size made once
+    }
+    EXPECT_GT(held, 0u);
+    EXPECT_EQ(pool.bytesHeld(), held);
+    EXPECT_TRUE(std::equal(before.begin(), before.end(), kept->pixels()));
+
+    FontCache::instance().purge();
+    EXPECT_GT(pool.bytesHeld(), 0u);  // the kept picture's block
+    EXPECT_TRUE(std::equal(before.begin(), before.end(), kept->pixels()));
+    kept->release();
+    FontCache::instance().purge();
+    EXPECT_EQ(pool.bytesHeld(), 0u);
+}
 }  // namespace
 
 namespace {
