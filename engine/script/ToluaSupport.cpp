@@ -36,24 +36,114 @@ std::unordered_set<const void*>& unownedObjects() {
 
 }  // namespace
 
+namespace {
+// Key of a class table's own entry for its value table (tolua++'s "tolua_ubox": the class's, or
+// else the registry's), so that a push finds it without a string look-up.
+char s_valueTableKey;
+
+// Pushes the class table of `type`, kept in the registry under the address of the generated
+// code's type name (a literal) as well: a pointer key costs less than hashing the name on every
+// call. False, with nothing pushed, when the type is not bound.
+bool pushClassTable(lua_State* L, const char* type) {
+    lua_pushlightuserdata(L, const_cast<char*>(type));
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    if (lua_istable(L, -1)) return true;
+    lua_pop(L, 1);
+    lua_getfield(L, LUA_REGISTRYINDEX, type);
+    if (!lua_istable(L, -1)) {
+        lua_pop(L, 1);
+        return false;
+    }
+    lua_pushlightuserdata(L, const_cast<char*>(type));
+    lua_pushvalue(L, -2);
+    lua_rawset(L, LUA_REGISTRYINDEX);
+    return true;
+}
+
+// With the class table on top: pushes its value table (pointer -> script value) and returns true,
+// or pushes nothing and returns false when tolua++ keeps none.
+bool pushValueTable(lua_State* L) {
+    lua_pushlightuserdata(L, &s_valueTableKey);
+    lua_rawget(L, -2);
+    if (lua_istable(L, -1)) return true;
+    lua_pop(L, 1);
+    lua_pushliteral(L, "tolua_ubox");
+    lua_rawget(L, -2);
+    if (!lua_istable(L, -1)) {
+        lua_pop(L, 1);
+        lua_pushliteral(L, "tolua_ubox");
+        lua_rawget(L, LUA_REGISTRYINDEX);
+        if (!lua_istable(L, -1)) {
+            lua_pop(L, 1);
+            return false;
+        }
+    }
+    lua_pushlightuserdata(L, &s_valueTableKey);
+    lua_pushvalue(L, -2);
+    lua_rawset(L, -4);
+    return true;
+}
+
+// tolua++'s push of a typed pointer, with its common case first: the object already has a script
+// value whose class is this one or one derived from it, which is pushed as it is (tolua++ looks
+// up the base classes by name and then leaves the metatable as it is). A derived class's table
+// remembers, under the address of the type name, that tolua++ kept it for that type. Anything
+// else (a new value, a class to specialise, an unbound type) goes to tolua_pushusertype. False
+// when nothing was pushed (the type is not bound).
+bool pushTyped(lua_State* L, void* object, const char* type) {
+    if (pushClassTable(L, type)) {
+        if (pushValueTable(L)) {
+            lua_pushlightuserdata(L, object);
+            lua_rawget(L, -2);
+            // class values value [value's metatable]
+            if (lua_type(L, -1) == LUA_TUSERDATA && lua_getmetatable(L, -1)) {
+                bool keep = lua_rawequal(L, -1, -4) != 0;
+                if (!keep) {
+                    lua_pushlightuserdata(L, const_cast<char*>(type));
+                    lua_rawget(L, -2);
+                    keep = lua_toboolean(L, -1) != 0;
+                    lua_pop(L, 1);
+                }
+                if (keep) {
+                    lua_pop(L, 1);
+                    lua_replace(L, -3);
+                    lua_pop(L, 1);
+                    return true;
+                }
+                lua_pop(L, 1);
+            }
+            lua_pop(L, 2);
+        }
+        lua_pop(L, 1);
+    }
+    const int top = lua_gettop(L);
+    tolua_pushusertype(L, object, type);
+    if (lua_gettop(L) == top) return false;
+    // A value tolua++ left with a more derived class than `type`: remember that for next time.
+    if (lua_type(L, -1) == LUA_TUSERDATA && lua_getmetatable(L, -1)) {
+        if (pushClassTable(L, type)) {
+            if (!lua_rawequal(L, -1, -2)) {
+                lua_pushlightuserdata(L, const_cast<char*>(type));
+                lua_pushboolean(L, 1);
+                lua_rawset(L, -4);
+            }
+            lua_pop(L, 1);
+        }
+        lua_pop(L, 1);
+    }
+    return true;
+}
+}  // namespace
+
 int toluaIsUserType(lua_State* L, int lo, const char* type, int def, tolua_Error* err) {
     if (lua_type(L, lo) == LUA_TUSERDATA && lua_getmetatable(L, lo)) {
-        // The type's metatable, kept in the registry under the address of the generated code's
-        // type name (a literal): a pointer key costs less than hashing the name on every call.
-        lua_pushlightuserdata(L, const_cast<char*>(type));
-        lua_rawget(L, LUA_REGISTRYINDEX);
-        if (lua_isnil(L, -1)) {
+        if (pushClassTable(L, type)) {
+            const bool own = lua_rawequal(L, -1, -2) != 0;
+            lua_pop(L, 2);
+            if (own) return 1;
+        } else {
             lua_pop(L, 1);
-            lua_getfield(L, LUA_REGISTRYINDEX, type);
-            if (lua_istable(L, -1)) {
-                lua_pushlightuserdata(L, const_cast<char*>(type));
-                lua_pushvalue(L, -2);
-                lua_rawset(L, LUA_REGISTRYINDEX);
-            }
         }
-        const bool own = lua_rawequal(L, -1, -2) != 0;
-        lua_pop(L, 2);
-        if (own) return 1;
     }
     return (::tolua_isusertype)(L, lo, type, def, err);
 }
@@ -176,7 +266,7 @@ void pushScriptObject(lua_State* L, void* object, const char* type) {
         return;
     }
     markScriptObject(object, type);
-    tolua_pushusertype(L, object, type);
+    if (!pushTyped(L, object, type)) lua_pushnil(L);
 }
 
 void markScriptUnowned(const void* object) {
@@ -221,10 +311,8 @@ void pushScriptRef(lua_State* L, void* object, const char* type) {
         return;
     }
     static_cast<Ref*>(object)->setScriptTracked(true);
-    int top = lua_gettop(L);
-    tolua_pushusertype(L, object, type);
     // tolua++ pushes nothing for a type it does not know; keep the stack balanced.
-    if (lua_gettop(L) == top) {
+    if (!pushTyped(L, object, type)) {
         ENGINE_LOGE(kTag, "push: script type '%s' is not registered", type);
         lua_pushnil(L);
     }
