@@ -37,14 +37,35 @@ std::unordered_set<const void*>& unownedObjects() {
 }  // namespace
 
 namespace {
-// Key of a class table's own entry for its value table (tolua++'s "tolua_ubox": the class's, or
-// else the registry's), so that a push finds it without a string look-up.
-char s_valueTableKey;
+// Two caches keyed by the address of the generated code's type name (a literal), so that the
+// commonest checks and pushes hash a pointer instead of a name:
+//  * a class table's entry under that address is true when its objects are of that type (its
+//    own class or one derived from it, as tolua++ has answered once: the classes' bases do not
+//    change once registered);
+//  * the registry's entry under that address is the type's value table (tolua++'s "tolua_ubox":
+//    pointer -> the object's one script value), the class's own or else the registry's.
 
-// Pushes the class table of `type`, kept in the registry under the address of the generated
-// code's type name (a literal) as well: a pointer key costs less than hashing the name on every
-// call. False, with nothing pushed, when the type is not bound.
-bool pushClassTable(lua_State* L, const char* type) {
+// With a value's metatable on top: true when tolua++ has said its objects are `type`s.
+bool knownAs(lua_State* L, const char* type) {
+    lua_pushlightuserdata(L, const_cast<char*>(type));
+    lua_rawget(L, -2);
+    const bool known = lua_toboolean(L, -1) != 0;
+    lua_pop(L, 1);
+    return known;
+}
+
+// Remembers that objects of the class of the userdata at `index` are `type`s.
+void rememberAs(lua_State* L, int index, const char* type) {
+    if (lua_type(L, index) != LUA_TUSERDATA || !lua_getmetatable(L, index)) return;
+    lua_pushlightuserdata(L, const_cast<char*>(type));
+    lua_pushboolean(L, 1);
+    lua_rawset(L, -3);
+    lua_pop(L, 1);
+}
+
+// Pushes the value table of `type` and returns true; false with nothing pushed when the type is
+// not bound or tolua++ keeps none.
+bool pushValueTable(lua_State* L, const char* type) {
     lua_pushlightuserdata(L, const_cast<char*>(type));
     lua_rawget(L, LUA_REGISTRYINDEX);
     if (lua_istable(L, -1)) return true;
@@ -54,19 +75,6 @@ bool pushClassTable(lua_State* L, const char* type) {
         lua_pop(L, 1);
         return false;
     }
-    lua_pushlightuserdata(L, const_cast<char*>(type));
-    lua_pushvalue(L, -2);
-    lua_rawset(L, LUA_REGISTRYINDEX);
-    return true;
-}
-
-// With the class table on top: pushes its value table (pointer -> script value) and returns true,
-// or pushes nothing and returns false when tolua++ keeps none.
-bool pushValueTable(lua_State* L) {
-    lua_pushlightuserdata(L, &s_valueTableKey);
-    lua_rawget(L, -2);
-    if (lua_istable(L, -1)) return true;
-    lua_pop(L, 1);
     lua_pushliteral(L, "tolua_ubox");
     lua_rawget(L, -2);
     if (!lua_istable(L, -1)) {
@@ -74,78 +82,54 @@ bool pushValueTable(lua_State* L) {
         lua_pushliteral(L, "tolua_ubox");
         lua_rawget(L, LUA_REGISTRYINDEX);
         if (!lua_istable(L, -1)) {
-            lua_pop(L, 1);
+            lua_pop(L, 2);
             return false;
         }
     }
-    lua_pushlightuserdata(L, &s_valueTableKey);
+    lua_remove(L, -2);
+    lua_pushlightuserdata(L, const_cast<char*>(type));
     lua_pushvalue(L, -2);
-    lua_rawset(L, -4);
+    lua_rawset(L, LUA_REGISTRYINDEX);
     return true;
 }
 
 // tolua++'s push of a typed pointer, with its common case first: the object already has a script
-// value whose class is this one or one derived from it, which is pushed as it is (tolua++ looks
-// up the base classes by name and then leaves the metatable as it is). A derived class's table
-// remembers, under the address of the type name, that tolua++ kept it for that type. Anything
-// else (a new value, a class to specialise, an unbound type) goes to tolua_pushusertype. False
+// value whose class is this type or one derived from it, which tolua++ would leave as it is. A new
+// value, a value to specialise to this type and an unbound type go to tolua_pushusertype. False
 // when nothing was pushed (the type is not bound).
 bool pushTyped(lua_State* L, void* object, const char* type) {
-    if (pushClassTable(L, type)) {
-        if (pushValueTable(L)) {
-            lua_pushlightuserdata(L, object);
-            lua_rawget(L, -2);
-            // class values value [value's metatable]
-            if (lua_type(L, -1) == LUA_TUSERDATA && lua_getmetatable(L, -1)) {
-                bool keep = lua_rawequal(L, -1, -4) != 0;
-                if (!keep) {
-                    lua_pushlightuserdata(L, const_cast<char*>(type));
-                    lua_rawget(L, -2);
-                    keep = lua_toboolean(L, -1) != 0;
-                    lua_pop(L, 1);
-                }
-                if (keep) {
-                    lua_pop(L, 1);
-                    lua_replace(L, -3);
-                    lua_pop(L, 1);
-                    return true;
-                }
-                lua_pop(L, 1);
+    if (pushValueTable(L, type)) {
+        lua_pushlightuserdata(L, object);
+        lua_rawget(L, -2);
+        // values value [value's metatable]
+        if (lua_getmetatable(L, -1)) {
+            const bool known = knownAs(L, type);
+            lua_pop(L, 1);
+            if (known) {
+                lua_remove(L, -2);
+                return true;
             }
-            lua_pop(L, 2);
         }
-        lua_pop(L, 1);
+        lua_pop(L, 2);
     }
     const int top = lua_gettop(L);
     tolua_pushusertype(L, object, type);
     if (lua_gettop(L) == top) return false;
-    // A value tolua++ left with a more derived class than `type`: remember that for next time.
-    if (lua_type(L, -1) == LUA_TUSERDATA && lua_getmetatable(L, -1)) {
-        if (pushClassTable(L, type)) {
-            if (!lua_rawequal(L, -1, -2)) {
-                lua_pushlightuserdata(L, const_cast<char*>(type));
-                lua_pushboolean(L, 1);
-                lua_rawset(L, -4);
-            }
-            lua_pop(L, 1);
-        }
-        lua_pop(L, 1);
-    }
+    // Whether kept or given this type's class, the value's class is now this type's or derived.
+    rememberAs(L, -1, type);
     return true;
 }
 }  // namespace
 
 int toluaIsUserType(lua_State* L, int lo, const char* type, int def, tolua_Error* err) {
     if (lua_type(L, lo) == LUA_TUSERDATA && lua_getmetatable(L, lo)) {
-        if (pushClassTable(L, type)) {
-            const bool own = lua_rawequal(L, -1, -2) != 0;
-            lua_pop(L, 2);
-            if (own) return 1;
-        } else {
-            lua_pop(L, 1);
-        }
+        const bool known = knownAs(L, type);
+        lua_pop(L, 1);
+        if (known) return 1;
     }
-    return (::tolua_isusertype)(L, lo, type, def, err);
+    if (!(::tolua_isusertype)(L, lo, type, def, err)) return 0;
+    rememberAs(L, lo, type);
+    return 1;
 }
 
 namespace {
