@@ -36,26 +36,100 @@ std::unordered_set<const void*>& unownedObjects() {
 
 }  // namespace
 
-int toluaIsUserType(lua_State* L, int lo, const char* type, int def, tolua_Error* err) {
-    if (lua_type(L, lo) == LUA_TUSERDATA && lua_getmetatable(L, lo)) {
-        // The type's metatable, kept in the registry under the address of the generated code's
-        // type name (a literal): a pointer key costs less than hashing the name on every call.
-        lua_pushlightuserdata(L, const_cast<char*>(type));
+namespace {
+// Two caches keyed by the address of the generated code's type name (a literal), so that the
+// commonest checks and pushes hash a pointer instead of a name:
+//  * a class table's entry under that address is true when its objects are of that type (its
+//    own class or one derived from it, as tolua++ has answered once: the classes' bases do not
+//    change once registered);
+//  * the registry's entry under that address is the type's value table (tolua++'s "tolua_ubox":
+//    pointer -> the object's one script value), the class's own or else the registry's.
+
+// With a value's metatable on top: true when tolua++ has said its objects are `type`s.
+bool knownAs(lua_State* L, const char* type) {
+    lua_pushlightuserdata(L, const_cast<char*>(type));
+    lua_rawget(L, -2);
+    const bool known = lua_toboolean(L, -1) != 0;
+    lua_pop(L, 1);
+    return known;
+}
+
+// Remembers that objects of the class of the userdata at `index` are `type`s.
+void rememberAs(lua_State* L, int index, const char* type) {
+    if (lua_type(L, index) != LUA_TUSERDATA || !lua_getmetatable(L, index)) return;
+    lua_pushlightuserdata(L, const_cast<char*>(type));
+    lua_pushboolean(L, 1);
+    lua_rawset(L, -3);
+    lua_pop(L, 1);
+}
+
+// Pushes the value table of `type` and returns true; false with nothing pushed when the type is
+// not bound or tolua++ keeps none.
+bool pushValueTable(lua_State* L, const char* type) {
+    lua_pushlightuserdata(L, const_cast<char*>(type));
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    if (lua_istable(L, -1)) return true;
+    lua_pop(L, 1);
+    lua_getfield(L, LUA_REGISTRYINDEX, type);
+    if (!lua_istable(L, -1)) {
+        lua_pop(L, 1);
+        return false;
+    }
+    lua_pushliteral(L, "tolua_ubox");
+    lua_rawget(L, -2);
+    if (!lua_istable(L, -1)) {
+        lua_pop(L, 1);
+        lua_pushliteral(L, "tolua_ubox");
         lua_rawget(L, LUA_REGISTRYINDEX);
-        if (lua_isnil(L, -1)) {
+        if (!lua_istable(L, -1)) {
+            lua_pop(L, 2);
+            return false;
+        }
+    }
+    lua_remove(L, -2);
+    lua_pushlightuserdata(L, const_cast<char*>(type));
+    lua_pushvalue(L, -2);
+    lua_rawset(L, LUA_REGISTRYINDEX);
+    return true;
+}
+
+// tolua++'s push of a typed pointer, with its common case first: the object already has a script
+// value whose class is this type or one derived from it, which tolua++ would leave as it is. A new
+// value, a value to specialise to this type and an unbound type go to tolua_pushusertype. False
+// when nothing was pushed (the type is not bound).
+bool pushTyped(lua_State* L, void* object, const char* type) {
+    if (pushValueTable(L, type)) {
+        lua_pushlightuserdata(L, object);
+        lua_rawget(L, -2);
+        // values value [value's metatable]
+        if (lua_getmetatable(L, -1)) {
+            const bool known = knownAs(L, type);
             lua_pop(L, 1);
-            lua_getfield(L, LUA_REGISTRYINDEX, type);
-            if (lua_istable(L, -1)) {
-                lua_pushlightuserdata(L, const_cast<char*>(type));
-                lua_pushvalue(L, -2);
-                lua_rawset(L, LUA_REGISTRYINDEX);
+            if (known) {
+                lua_remove(L, -2);
+                return true;
             }
         }
-        const bool own = lua_rawequal(L, -1, -2) != 0;
         lua_pop(L, 2);
-        if (own) return 1;
     }
-    return (::tolua_isusertype)(L, lo, type, def, err);
+    const int top = lua_gettop(L);
+    tolua_pushusertype(L, object, type);
+    if (lua_gettop(L) == top) return false;
+    // Whether kept or given this type's class, the value's class is now this type's or derived.
+    rememberAs(L, -1, type);
+    return true;
+}
+}  // namespace
+
+int toluaIsUserType(lua_State* L, int lo, const char* type, int def, tolua_Error* err) {
+    if (lua_type(L, lo) == LUA_TUSERDATA && lua_getmetatable(L, lo)) {
+        const bool known = knownAs(L, type);
+        lua_pop(L, 1);
+        if (known) return 1;
+    }
+    if (!(::tolua_isusertype)(L, lo, type, def, err)) return 0;
+    rememberAs(L, lo, type);
+    return 1;
 }
 
 namespace {
@@ -176,7 +250,7 @@ void pushScriptObject(lua_State* L, void* object, const char* type) {
         return;
     }
     markScriptObject(object, type);
-    tolua_pushusertype(L, object, type);
+    if (!pushTyped(L, object, type)) lua_pushnil(L);
 }
 
 void markScriptUnowned(const void* object) {
@@ -221,10 +295,8 @@ void pushScriptRef(lua_State* L, void* object, const char* type) {
         return;
     }
     static_cast<Ref*>(object)->setScriptTracked(true);
-    int top = lua_gettop(L);
-    tolua_pushusertype(L, object, type);
     // tolua++ pushes nothing for a type it does not know; keep the stack balanced.
-    if (lua_gettop(L) == top) {
+    if (!pushTyped(L, object, type)) {
         ENGINE_LOGE(kTag, "push: script type '%s' is not registered", type);
         lua_pushnil(L);
     }

@@ -86,6 +86,17 @@ struct ScriptNumber {
     }
 };
 
+// tolua++'s conversions with their common case inline: a number argument that is present, a full
+// userdata (its first word is the object). Anything else goes to tolua++'s own (a missing
+// argument gives the default; tolua++ also accepts its table instances).
+inline double toluaToNumber(lua_State* L, int lo, double def) {
+    return lua_gettop(L) < std::abs(lo) ? def : lua_tonumber(L, lo);
+}
+inline void* toluaToUserType(lua_State* L, int lo, void* def) {
+    if (lua_type(L, lo) == LUA_TUSERDATA) return *static_cast<void**>(lua_touserdata(L, lo));
+    return (::tolua_tousertype)(L, lo, def);
+}
+
 // Objects the scripts see but do not own (the native globals and what lives inside them): their
 // delete is refused with a script error. Process-wide.
 void markScriptUnowned(const void* object);
@@ -162,4 +173,6 @@ bool takeBackScriptReference(Ref* object);
 // which words the error.
 #define tolua_isnumber(L, lo, def, err) (lua_isnumber(L, lo) || (::tolua_isnumber)(L, lo, def, err))
 #define tolua_isnoobj(L, lo, err) (lua_gettop(L) < std::abs(lo) || (::tolua_isnoobj)(L, lo, err))
-#define tolua_tonumber(L, lo, def) (::engine::ScriptNumber{tolua_tonumber(L, lo, def)})
+#define tolua_tonumber(L, lo, def) (::engine::ScriptNumber{::engine::toluaToNumber(L, lo, def)})
+#define tolua_tousertype(L, lo, def) ::engine::toluaToUserType(L, lo, def)
+#define tolua_pushnumber(L, value) lua_pushnumber(L, value)

@@ -126,6 +126,27 @@ TEST_F(BindingTest, ObjectsOfUnseenDerivedClassesArePushedWithTheDeclaredType) {
     EXPECT_EQ(lua.text("tolua.type(holder:getChildren()[1])"), "Layer");
 }
 
+TEST_F(BindingTest, RepeatedPushesGiveOneValueOfTheMostSpecificClass) {
+    // Pushed again through a base-class function, a value keeps its derived class, also one it
+    // took when cast to it.
+    ASSERT_TRUE(
+        lua.run("holder = Node:create(); probe = ProbeNode:create(); holder:addChild(probe, 0, 1); "
+                "holder:addChild(Layer:create(), 0, 2)"));
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        EXPECT_TRUE(lua.truth("rawequal(holder:getChildByTag(1), probe)"));
+        EXPECT_EQ(lua.text("tolua.type(holder:getChildByTag(1))"), "ProbeNode");
+        EXPECT_TRUE(lua.truth("rawequal(probe:getParent(), holder)"));
+        EXPECT_EQ(lua.text("tolua.type(probe:getParent())"), "Node");
+    }
+    ASSERT_TRUE(lua.run("layer = tolua.cast(holder:getChildByTag(2), 'Layer')"));
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        EXPECT_TRUE(lua.truth("rawequal(holder:getChildByTag(2), layer)"));
+        EXPECT_EQ(lua.text("tolua.type(holder:getChildByTag(2))"), "Layer");
+    }
+}
+
 struct ErrorCase {
     const char* code;
     std::vector<const char*> fragments;
