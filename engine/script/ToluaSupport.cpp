@@ -154,6 +154,44 @@ int classIndex(lua_State* L) {
     lua_call(L, lua_gettop(L) - 1, 1);
     return 1;
 }
+// True when a bound class variable called `key` (at stack index 2) has a setter in the ".set" table
+// of the class table at index 1 or of one of its bases.
+bool hasClassVariable(lua_State* L) {
+    const int top = lua_gettop(L);
+    lua_pushvalue(L, 1);
+    bool found = false;
+    for (int depth = 0; !found && lua_istable(L, -1) && depth < 64; ++depth) {
+        lua_pushstring(L, ".set");
+        lua_rawget(L, -2);
+        if (lua_istable(L, -1)) {
+            lua_pushvalue(L, 2);
+            lua_rawget(L, -2);
+            found = !lua_isnil(L, -1);
+            lua_pop(L, 1);
+        }
+        lua_pop(L, 1);
+        if (!lua_getmetatable(L, -1)) break;
+        lua_remove(L, -2);
+    }
+    lua_settop(L, top);
+    return found;
+}
+
+// A class table's __newindex: a script defining a function or a value on a class table itself
+// (function Node:helper() ... end) stores it there, as on any table; tolua++'s own event (upvalue
+// 1), which recursed without end for a table two levels below Ref, keeps instances' fields and
+// bound class variables.
+int classNewIndex(lua_State* L) {
+    if (lua_type(L, 1) == LUA_TTABLE && !hasClassVariable(L)) {
+        lua_settop(L, 3);
+        lua_rawset(L, 1);
+        return 0;
+    }
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    lua_call(L, lua_gettop(L) - 1, 0);
+    return 0;
+}
 }  // namespace
 
 void flattenScriptClasses(lua_State* L) {
@@ -181,6 +219,13 @@ void flattenScriptClasses(lua_State* L) {
         if (lua_iscfunction(L, -1) && lua_tocfunction(L, -1) != classIndex) {
             lua_pushcclosure(L, classIndex, 1);
             lua_setfield(L, own, "__index");
+        } else {
+            lua_pop(L, 1);
+        }
+        lua_getfield(L, own, "__newindex");
+        if (lua_iscfunction(L, -1) && lua_tocfunction(L, -1) != classNewIndex) {
+            lua_pushcclosure(L, classNewIndex, 1);
+            lua_setfield(L, own, "__newindex");
         } else {
             lua_pop(L, 1);
         }

@@ -112,6 +112,25 @@ TEST_F(BindingTest, ClassesInheritThroughTheirClassTables) {
     EXPECT_EQ(lua.number("layer:scriptHelper()"), 6);
 }
 
+// Scripts define their own methods and values on bound classes the ordinary way; instances of the
+// class and of its derived classes find them, and fields set on an instance stay the instance's.
+TEST_F(BindingTest, ScriptsDefineMethodsOnClassTables) {
+    ASSERT_TRUE(lua.run("function Node:tagPlus(n) return self:getTag() + n end"));
+    ASSERT_TRUE(lua.run("function Layer:kind() return 'layer' end; Sprite.scriptLimit = 3"));
+    ASSERT_TRUE(lua.run("n = Node:create(); n:setTag(4); l = Layer:create(); l:setTag(10)"));
+    EXPECT_EQ(lua.number("n:tagPlus(1)"), 5);
+    EXPECT_EQ(lua.number("l:tagPlus(2)"), 12);  // inherited from Node
+    EXPECT_EQ(lua.text("l:kind()"), "layer");
+    EXPECT_TRUE(lua.truth("n.kind == nil"));  // only Layer's
+    EXPECT_EQ(lua.number("Sprite.scriptLimit"), 3);
+    ASSERT_TRUE(lua.run("n.note = 'mine'"));
+    EXPECT_EQ(lua.text("n.note"), "mine");
+    EXPECT_TRUE(lua.truth("l.note == nil and rawget(Node, 'note') == nil"));
+    // Redefining a script method replaces it.
+    ASSERT_TRUE(lua.run("function Node:tagPlus(n) return n end"));
+    EXPECT_EQ(lua.number("n:tagPlus(7)"), 7);
+}
+
 TEST_F(BindingTest, ObjectsOfUnseenDerivedClassesArePushedWithTheDeclaredType) {
     // First pushed through a Node-returning function: a Node value (tolua.cast reaches the
     // derived class); the children table gives the most derived bound class.
