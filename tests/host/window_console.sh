@@ -21,16 +21,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-exec 3> "$dir/display"
-Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp > "$dir/xvfb.txt" 2>&1 &
-xvfb_pid=$!
-exec 3>&-
-for _ in $(seq 100); do
-    [ -s "$dir/display" ] && break
-    sleep 0.1
-done
-[ -s "$dir/display" ] || { echo "Xvfb did not start"; cat "$dir/xvfb.txt"; exit 1; }
-export DISPLAY=":$(head -n1 "$dir/display")"
+. "$(dirname "$0")/xvfb.sh"
+start_xvfb 1280x720
 
 "$host" --size 640x360 --resources "$resources" --writable "$dir/writable" \
     --run-lua "$resources/lua/showcase.lua" --screenshot "$dir/window.png" > "$dir/out.txt" 2> "$dir/err.txt" &

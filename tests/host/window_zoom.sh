@@ -13,16 +13,8 @@ cleanup() {
     rm -rf "$dir"
 }
 trap cleanup EXIT
-exec 3> "$dir/display"
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp > "$dir/xvfb.txt" 2>&1 &
-xvfb_pid=$!
-exec 3>&-
-for _ in $(seq 100); do
-    [ -s "$dir/display" ] && break
-    sleep 0.1
-done
-[ -s "$dir/display" ] || { echo "Xvfb did not start"; cat "$dir/xvfb.txt"; exit 1; }
-export DISPLAY=":$(head -n1 "$dir/display")"
+. "$(dirname "$0")/xvfb.sh"
+start_xvfb 1920x1080
 printf '2 key f10\n2 key f3\n' > "$dir/keys.txt"
 "$host" --frames 20 --device tall --resources "$resources" --writable "$dir/writable" --input "$dir/keys.txt" \
     --screenshot "$dir/window.png" > "$dir/out.txt" 2>&1 || { cat "$dir/out.txt"; exit 1; }
