@@ -25,6 +25,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -62,22 +63,22 @@ void fillRandom(std::string& out, size_t size, std::mt19937& random) {
     }
 }
 
-// Peak resident set of this process since the last reset, in kB.
-long peakRssKb() {
+// A "Vm...:" figure of this process's status, in kB.
+long statusKb(const char* field) {
     std::ifstream status("/proc/self/status");
     std::string line;
+    const size_t length = std::strlen(field);
     while (std::getline(status, line)) {
-        if (line.rfind("VmHWM:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
+        if (line.compare(0, length, field) == 0) return std::strtol(line.c_str() + length, nullptr, 10);
     }
     return 0;
 }
+// Peak resident set since the last reset, and the resident set now.
+long peakRssKb() {
+    return statusKb("VmHWM:");
+}
 long currentRssKb() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmRSS:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
-    }
-    return 0;
+    return statusKb("VmRSS:");
 }
 void resetPeakRss() {
     std::ofstream clear("/proc/self/clear_refs");
@@ -157,27 +158,44 @@ void clearFolder(const std::string& folder) {
     std::filesystem::create_directories(folder, ignored);
 }
 
+// Times `work(*prepare())` once per iteration with `folder` emptied first; the emptying and
+// `prepare` are not timed. Records the peak memory growth over the work as "peak_growth_MB".
+// A failed run (work returns false) ends the benchmark with `failure`.
+template <typename Prepare, typename Work>
+void timeEachRun(benchmark::State& state, const std::string& folder, const char* failure, Prepare prepare,
+                 Work work) {
+    long growthKb = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        clearFolder(folder);
+        auto prepared = prepare();
+        resetPeakRss();
+        const long before = currentRssKb();
+        state.ResumeTiming();
+        if (!work(*prepared)) return state.SkipWithError(failure);
+        state.PauseTiming();
+        growthKb = std::max(growthKb, peakRssKb() - before);
+        state.ResumeTiming();
+    }
+    state.counters["peak_growth_MB"] = growthKb / 1024.0;
+}
+
+// Nothing to prepare.
+std::unique_ptr<bool> nothing() {
+    return std::make_unique<bool>(true);
+}
+
 void BM_AssetsManagerDownload(benchmark::State& state) {
     Fixture& f = fixture();
     if (!f.ok) return state.SkipWithError("fixture failed");
     const std::string url = f.nginx.url("file" + std::to_string(state.range(0)) + ".bin");
     const std::string storage = f.downloads + "ours/";
-    long growthKb = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        clearFolder(storage);
-        AssetsManager m(url.c_str(), "v", storage.c_str());
-        resetPeakRss();
-        const long before = currentRssKb();
-        state.ResumeTiming();
-        if (!m.downLoad()) return state.SkipWithError("download failed");
-        state.PauseTiming();
-        growthKb = std::max(growthKb, peakRssKb() - before);
-        state.ResumeTiming();
-    }
+    timeEachRun(
+        state, storage, "download failed",
+        [&] { return std::make_unique<AssetsManager>(url.c_str(), "v", storage.c_str()); },
+        [](AssetsManager& m) { return m.downLoad(); });
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0) *
                             static_cast<int64_t>(kMB));
-    state.counters["peak_growth_MB"] = growthKb / 1024.0;
 }
 
 size_t writeToFd(char* data, size_t size, size_t count, void* fd) {
@@ -197,32 +215,25 @@ void BM_LibcurlDownload(benchmark::State& state) {
     if (!f.ok) return state.SkipWithError("fixture failed");
     const std::string url = f.nginx.url("file" + std::to_string(state.range(0)) + ".bin");
     const std::string storage = f.downloads + "libcurl/";
-    long growthKb = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        clearFolder(storage);
-        resetPeakRss();
-        const long before = currentRssKb();
-        state.ResumeTiming();
+    timeEachRun(state, storage, "libcurl transfer failed", nothing, [&](bool&) {
         int fd = ::open((storage + "assets.zip").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (fd < 0) return false;
         CURL* curl = curl_easy_init();
-        if (fd < 0 || !curl) return state.SkipWithError("no file or no curl handle");
-        curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-        curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
-        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, writeToFd);
-        curl_easy_setopt(curl, CURLOPT_WRITEDATA, &fd);
-        const CURLcode code = curl_easy_perform(curl);
-        curl_easy_cleanup(curl);
+        CURLcode code = CURLE_FAILED_INIT;
+        if (curl) {
+            curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+            curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
+            curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, writeToFd);
+            curl_easy_setopt(curl, CURLOPT_WRITEDATA, &fd);
+            code = curl_easy_perform(curl);
+            curl_easy_cleanup(curl);
+        }
         const bool synced = ::fdatasync(fd) == 0;
         ::close(fd);
-        if (code != CURLE_OK || !synced) return state.SkipWithError("libcurl transfer failed");
-        state.PauseTiming();
-        growthKb = std::max(growthKb, peakRssKb() - before);
-        state.ResumeTiming();
-    }
+        return code == CURLE_OK && synced;
+    });
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0) *
                             static_cast<int64_t>(kMB));
-    state.counters["peak_growth_MB"] = growthKb / 1024.0;
 }
 
 void BM_AssetsManagerUnpack(benchmark::State& state) {
@@ -230,20 +241,10 @@ void BM_AssetsManagerUnpack(benchmark::State& state) {
     if (!f.ok) return state.SkipWithError("fixture failed");
     const std::string archive = f.work + "archive" + std::to_string(state.range(0)) + ".zip";
     const std::string storage = f.work + "unpack-ours/";
-    long growthKb = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        clearFolder(storage);
-        AssetsManager m("u", "v", storage.c_str());
-        resetPeakRss();
-        const long before = currentRssKb();
-        state.ResumeTiming();
-        if (!m.uncompress(archive.c_str())) return state.SkipWithError("unpack failed");
-        state.PauseTiming();
-        growthKb = std::max(growthKb, peakRssKb() - before);
-        state.ResumeTiming();
-    }
-    state.counters["peak_growth_MB"] = growthKb / 1024.0;
+    timeEachRun(
+        state, storage, "unpack failed",
+        [&] { return std::make_unique<AssetsManager>("u", "v", storage.c_str()); },
+        [&](AssetsManager& m) { return m.uncompress(archive.c_str()); });
     state.counters["archive_MB"] = static_cast<double>(std::filesystem::file_size(archive)) / kMB;
 }
 
@@ -287,19 +288,8 @@ void BM_MinizipUnpack(benchmark::State& state) {
     if (!f.ok) return state.SkipWithError("fixture failed");
     const std::string archive = f.work + "archive" + std::to_string(state.range(0)) + ".zip";
     const std::string storage = f.work + "unpack-minizip/";
-    long growthKb = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        clearFolder(storage);
-        resetPeakRss();
-        const long before = currentRssKb();
-        state.ResumeTiming();
-        if (!minizipUnpack(archive, storage)) return state.SkipWithError("minizip unpack failed");
-        state.PauseTiming();
-        growthKb = std::max(growthKb, peakRssKb() - before);
-        state.ResumeTiming();
-    }
-    state.counters["peak_growth_MB"] = growthKb / 1024.0;
+    timeEachRun(state, storage, "minizip unpack failed", nothing,
+                [&](bool&) { return minizipUnpack(archive, storage); });
 }
 
 // Arguments: megabytes of the file, or of the archive (100: 2,000 files; 25: 500 files).

@@ -103,17 +103,25 @@ bool JavaSide::callStatic(jclass cls, const char* name, const char* signature, c
     return checkException(name);
 }
 
-bool JavaSide::loadLibrary(const std::string& path, std::string* error) {
-    jstring text = makeString(path);
-    if (!text) {
-        *error = "the library path could not be made a Java string";
-        return false;
-    }
+bool JavaSide::callWithString(jclass cls, const char* name, const char* signature, const char* returnKind,
+                              const std::string& utf8, jvalue* result, bool* madeString) {
+    jstring text = makeString(utf8);
+    if (madeString) *madeString = text != nullptr;
+    if (!text) return false;
     jvalue arg;
     arg.l = text;
-    bool ok = callStatic(m_desktop, "loadLibrary", "(Ljava/lang/String;)V", "void", &arg, nullptr);
+    bool ok = callStatic(cls, name, signature, returnKind, &arg, result);
     m_env->DeleteLocalRef(text);
-    if (!ok) *error = "the Java side could not load " + path;
+    return ok;
+}
+
+bool JavaSide::loadLibrary(const std::string& path, std::string* error) {
+    bool made = false;
+    bool ok = callWithString(m_desktop, "loadLibrary", "(Ljava/lang/String;)V", "void", path, nullptr, &made);
+    if (!made)
+        *error = "the library path could not be made a Java string";
+    else if (!ok)
+        *error = "the Java side could not load " + path;
     return ok;
 }
 
@@ -152,20 +160,19 @@ bool JavaSide::render() {
     return callStatic(m_renderer, "nativeRender", "()V", "void", nullptr, nullptr);
 }
 
-bool JavaSide::touchBegin(int id, float x, float y) {
+bool JavaSide::touchOne(const char* name, int id, float x, float y) {
     jvalue args[3];
     args[0].i = id;
     args[1].f = x;
     args[2].f = y;
-    return callStatic(m_renderer, "nativeTouchesBegin", "(IFF)V", "void", args, nullptr);
+    return callStatic(m_renderer, name, "(IFF)V", "void", args, nullptr);
 }
 
+bool JavaSide::touchBegin(int id, float x, float y) {
+    return touchOne("nativeTouchesBegin", id, x, y);
+}
 bool JavaSide::touchEnd(int id, float x, float y) {
-    jvalue args[3];
-    args[0].i = id;
-    args[1].f = x;
-    args[2].f = y;
-    return callStatic(m_renderer, "nativeTouchesEnd", "(IFF)V", "void", args, nullptr);
+    return touchOne("nativeTouchesEnd", id, x, y);
 }
 
 bool JavaSide::touchArrays(const char* name, int id, float x, float y) {
@@ -215,13 +222,7 @@ bool JavaSide::resume() {
 }
 
 bool JavaSide::insertText(const std::string& utf8) {
-    jstring text = makeString(utf8);
-    if (!text) return false;
-    jvalue arg;
-    arg.l = text;
-    bool ok = callStatic(m_renderer, "nativeInsertText", "(Ljava/lang/String;)V", "void", &arg, nullptr);
-    m_env->DeleteLocalRef(text);
-    return ok;
+    return callWithString(m_renderer, "nativeInsertText", "(Ljava/lang/String;)V", "void", utf8, nullptr);
 }
 
 bool JavaSide::deleteBackward() {
@@ -229,28 +230,18 @@ bool JavaSide::deleteBackward() {
 }
 
 bool JavaSide::runLuaFile(const std::string& path) {
-    jstring text = makeString(path);
-    if (!text) return false;
-    jvalue arg;
-    arg.l = text;
     jvalue result;
     result.z = JNI_FALSE;
-    bool ok = callStatic(m_desktop, "nativeRunLuaFile", "(Ljava/lang/String;)Z", "boolean", &arg, &result);
-    m_env->DeleteLocalRef(text);
-    return ok && result.z == JNI_TRUE;
+    return callWithString(m_desktop, "nativeRunLuaFile", "(Ljava/lang/String;)Z", "boolean", path, &result) &&
+           result.z == JNI_TRUE;
 }
 
 bool JavaSide::saveScreenshot(const std::string& path) {
-    jstring text = makeString(path);
-    if (!text) return false;
-    jvalue arg;
-    arg.l = text;
     jvalue result;
     result.z = JNI_FALSE;
-    bool ok =
-        callStatic(m_desktop, "nativeSaveScreenshot", "(Ljava/lang/String;)Z", "boolean", &arg, &result);
-    m_env->DeleteLocalRef(text);
-    return ok && result.z == JNI_TRUE;
+    return callWithString(m_desktop, "nativeSaveScreenshot", "(Ljava/lang/String;)Z", "boolean", path,
+                          &result) &&
+           result.z == JNI_TRUE;
 }
 
 double JavaSide::animationInterval() {

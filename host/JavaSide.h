@@ -49,7 +49,12 @@ private:
     bool callStatic(jclass cls, const char* name, const char* signature, const char* returnKind, jvalue* args,
                     jvalue* result);
     jstring makeString(const std::string& utf8);  // local reference; null on failure (logged)
-    bool touchArrays(const char* name, int id, float x, float y);
+    // A static method taking one string; false when the string cannot be made (`*madeString` false)
+    // or the call fails.
+    bool callWithString(jclass cls, const char* name, const char* signature, const char* returnKind,
+                        const std::string& utf8, jvalue* result, bool* madeString = nullptr);
+    bool touchOne(const char* name, int id, float x, float y);     // (id, x, y) natives
+    bool touchArrays(const char* name, int id, float x, float y);  // (ids[], xs[], ys[]) natives
     bool checkException(const char* what);
 
     JavaVM* m_vm = nullptr;

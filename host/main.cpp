@@ -27,27 +27,11 @@
 #include "HostOptions.h"
 #include "InputScript.h"
 #include "JavaSide.h"
+#include "JvmSanitizerDefaults.h"
 #include "LibraryTools.h"
 #include "Simulator.h"
 #include "SoftKeyboard.h"
 #include "WindowInput.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-// The JVM traps SEGV, BUS and FPE itself and runs its handlers on its own stacks; its C-heap
-// allocations look leaked to LeakSanitizer. These defaults make a sanitizer build of the host
-// usable as it is; ASAN_OPTIONS / LSAN_OPTIONS still win.
-extern "C" const char* __asan_default_options() {
-    return "handle_segv=0:handle_sigbus=0:handle_sigfpe=0:allow_user_segv_handler=1:use_sigaltstack=0:"
-           "detect_stack_use_after_return=0";
-}
-extern "C" const char* __lsan_default_options() {
-    return "print_suppressions=0";
-}
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libjvm.so\nleak:libjava.so\nleak:libjimage.so\nleak:libzip.so\nleak:libnio.so\nleak:libnet."
-           "so\n";
-}
-#endif
 
 namespace {
 

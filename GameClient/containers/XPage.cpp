@@ -102,13 +102,7 @@ bool XPage::OnTouchBegan(engine::Touch* touch, engine::Event* event) {
         }
         __AddTouch(touch);
         if (m_vTouches.size() == 1) {
-            m_tTouchPoint = m_tBeginPoint;
-            m_bTouchMoved = false;
-            m_bDragging = true;
-            m_tScrollDistance = engine::Point(0, 0);
-            m_fTouchLength = 0.0f;
-            m_fGestureTravel = 0.0f;
-            __StopAnimatedScroll();
+            __BeginDrag(m_tBeginPoint);
         } else if (m_vTouches.size() == 2) {
             __BeginPinch();
         } else {
@@ -125,10 +119,7 @@ bool XPage::OnTouchMove(engine::Touch* touch, engine::Event* event) {
     if (!touch || !m_pContainer) return false;
     engine::RefPtr<XPage> self(this);
     if (isVisible()) {
-        const engine::Size& content = m_pContainer->getContentSize();
-        if ((m_eDirection == kDirectionH && content.width < m_tViewSize.width) ||
-            (m_eDirection == kDirectionV && content.height < m_tViewSize.height))
-            return XWindow::OnTouchMove(touch, event);
+        if (__ContentFitsView()) return XWindow::OnTouchMove(touch, event);
         if (!engine::Rect(engine::Point(0, 0), m_tViewSize).containsPoint(convertTouchToNodeSpace(touch))) {
             // The finger left the view: the gesture ends here for the view and what is inside.
             OnTouchEnded(touch, event);
@@ -141,30 +132,20 @@ bool XPage::OnTouchMove(engine::Touch* touch, engine::Event* event) {
             return false;
         }
         if (m_vTouches.size() == 1 && m_bDragging) {
-            m_bTouchMoved = true;
-            const engine::Point newPoint = convertTouchToNodeSpace(m_vTouches[0]);
-            engine::Point move = newPoint - m_tTouchPoint;
-            m_tTouchPoint = newPoint;
+            engine::Point move = __DragStep();
             if (__ScreenRect().containsPoint(m_vTouches[0]->getLocation())) {
                 if (m_eDirection == kDirectionH) move.y = 0;
                 if (m_eDirection == kDirectionV) move.x = 0;
                 m_fGestureTravel += std::fabs(move.x) + std::fabs(move.y);
                 if (move.x > kSwipeMove) m_tScrollDistance.x = 3;
                 if (move.x < -kSwipeMove) m_tScrollDistance.x = -3;
-                const engine::Point at = m_pContainer->getPosition();
-                float newX = __Clamp(at.x, m_tLowerBounceLimit.x, m_tUpperBounceLimit.x);
-                float newY = __Clamp(at.y, m_tLowerBounceLimit.y, m_tUpperBounceLimit.y);
-                if (m_eDirection == kDirectionH) newY = 0;
-                if (m_eDirection == kDirectionV) newX = 0;
-                setContentOffset(engine::Point(newX, newY), false);
+                setContentOffset(__ClampToBounceLimits(m_pContainer->getPosition()), false);
             }
         } else if (m_vTouches.size() == 2 && !m_bDragging) {
             __PinchMove();
         }
     }
-    if (!m_pContainer) return false;
-    engine::RefPtr<XWindow> container(m_pContainer);
-    return container->OnTouchMove(touch, event);
+    return __PassToContainer(&XWindow::OnTouchMove, touch, event);
 }
 
 bool XPage::OnTouchEnded(engine::Touch* touch, engine::Event* event) {
@@ -189,10 +170,7 @@ bool XPage::OnTouchEnded(engine::Touch* touch, engine::Event* event) {
             }
             __RemoveTouch(touch);
         }
-        if (m_vTouches.empty()) {
-            m_bDragging = false;
-            m_bTouchMoved = false;
-        }
+        __EndDragWhenNoTouches();
         if (!engine::Rect(engine::Point(0, 0), m_tViewSize).containsPoint(location)) return false;
     }
     return __PassRelease(touch, event);
@@ -201,18 +179,7 @@ bool XPage::OnTouchEnded(engine::Touch* touch, engine::Event* event) {
 bool XPage::OnTouchCancelled(engine::Touch* touch, engine::Event* event) {
     __LayOutRows();  // the windows inside are hit where they are shown
     engine::RefPtr<XPage> self(this);
-    if (isVisible()) {
-        __RemoveTouch(touch);
-        if (m_vTouches.empty()) {
-            m_bDragging = false;
-            m_bTouchMoved = false;
-        }
-    }
-    if (m_pContainer) {
-        engine::RefPtr<XWindow> container(m_pContainer);
-        container->OnTouchCancelled(touch, event);
-    }
-    return XWindow::OnTouchCancelled(touch, event);
+    return __CancelGesture(touch, event);
 }
 
 void XPage::__EndSlide(bool relocate) {

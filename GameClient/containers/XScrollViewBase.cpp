@@ -374,6 +374,20 @@ float XScrollViewBase::__Clamp(float p, float lower, float upper) {
     return std::max(lower, std::min(upper, p));
 }
 
+engine::Point XScrollViewBase::__ClampToBounceLimits(const engine::Point& at) const {
+    engine::Point p(__Clamp(at.x, m_tLowerBounceLimit.x, m_tUpperBounceLimit.x),
+                    __Clamp(at.y, m_tLowerBounceLimit.y, m_tUpperBounceLimit.y));
+    if (m_eDirection == kDirectionH) p.y = 0;
+    if (m_eDirection == kDirectionV) p.x = 0;
+    return p;
+}
+
+bool XScrollViewBase::__ContentFitsView() const {
+    const engine::Size& content = m_pContainer->getContentSize();
+    return (m_eDirection == kDirectionH && content.width < m_tViewSize.width) ||
+           (m_eDirection == kDirectionV && content.height < m_tViewSize.height);
+}
+
 void XScrollViewBase::__FlingLimits(engine::Point* lower, engine::Point* upper) {
     if (m_bBounceable) {
         *lower = m_tLowerBounceLimit;
@@ -728,6 +742,24 @@ float XScrollViewBase::__FingerDistance() const {
     return a.distance(b);
 }
 
+void XScrollViewBase::__BeginDrag(const engine::Point& at) {
+    m_tTouchPoint = at;
+    m_bTouchMoved = false;
+    m_bDragging = true;
+    m_tScrollDistance = engine::Point(0, 0);
+    m_fTouchLength = 0.0f;
+    m_fGestureTravel = 0.0f;
+    __StopAnimatedScroll();
+}
+
+engine::Point XScrollViewBase::__DragStep() {
+    m_bTouchMoved = true;
+    const engine::Point now = convertTouchToNodeSpace(m_vTouches[0]);
+    const engine::Point move = now - m_tTouchPoint;
+    m_tTouchPoint = now;
+    return move;
+}
+
 void XScrollViewBase::__BeginPinch() {
     const engine::Point a = convertTouchToNodeSpace(m_vTouches[0]);
     const engine::Point b = convertTouchToNodeSpace(m_vTouches[1]);
@@ -743,8 +775,29 @@ void XScrollViewBase::__PinchMove() {
 }
 
 bool XScrollViewBase::__PassRelease(engine::Touch* touch, engine::Event* event) {
+    return __PassToContainer(
+        m_fGestureTravel > kTapSlop ? &XWindow::OnTouchCancelled : &XWindow::OnTouchEnded, touch, event);
+}
+
+void XScrollViewBase::__EndDragWhenNoTouches() {
+    if (!m_vTouches.empty()) return;
+    m_bDragging = false;
+    m_bTouchMoved = false;
+}
+
+bool XScrollViewBase::__CancelGesture(engine::Touch* touch, engine::Event* event) {
+    if (isVisible()) {
+        __RemoveTouch(touch);
+        __EndDragWhenNoTouches();
+    }
+    // The windows inside were part of the gesture too.
+    __PassToContainer(&XWindow::OnTouchCancelled, touch, event);
+    return XWindow::OnTouchCancelled(touch, event);
+}
+
+bool XScrollViewBase::__PassToContainer(bool (XWindow::*handler)(engine::Touch*, engine::Event*),
+                                        engine::Touch* touch, engine::Event* event) {
     if (!m_pContainer) return false;
     engine::RefPtr<XWindow> container(m_pContainer);
-    if (m_fGestureTravel > kTapSlop) return container->OnTouchCancelled(touch, event);
-    return container->OnTouchEnded(touch, event);
+    return (container.get()->*handler)(touch, event);
 }

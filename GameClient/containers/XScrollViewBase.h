@@ -192,6 +192,12 @@ protected:
     void __AddTouch(engine::Touch* touch);
     void __RemoveTouch(engine::Touch* touch);
     void __ClearTouches();
+    // Starts a one-finger drag from `at` (node space): no move yet, nothing scrolled or travelled,
+    // and an animated move stops.
+    void __BeginDrag(const engine::Point& at);
+    // One step of a one-finger drag: the gesture has moved; returns how far the finger went since
+    // the last step (node space).
+    engine::Point __DragStep();
     // Starts a pinch with the two fingers of the set (touch point, touch length, dragging off).
     void __BeginPinch();
     // Zooms by the ratio of the fingers' distance to the pinch's first distance.
@@ -200,6 +206,18 @@ protected:
     float __FingerDistance() const;
     // The clamp of `p` between `lower` and `upper` (lower wins when they cross).
     static float __Clamp(float p, float lower, float upper);
+    // `at` inside the bounce limits, with the axis the view does not scroll along at 0.
+    engine::Point __ClampToBounceLimits(const engine::Point& at) const;
+    // True when the content is narrower (horizontal) or lower (vertical) than the view: a drag
+    // then has nothing to scroll.
+    bool __ContentFitsView() const;
+    // With the last finger gone the drag is over (not dragging, not moved).
+    void __EndDragWhenNoTouches();
+    // A cancelled touch: forgotten (when visible), the container told, then the window's own cancel.
+    bool __CancelGesture(engine::Touch* touch, engine::Event* event);
+    // Hands the touch to the container (held for the call), false without one.
+    bool __PassToContainer(bool (XWindow::*handler)(engine::Touch*, engine::Event*), engine::Touch* touch,
+                           engine::Event* event);
     // The limits a fling or slide keeps to: the bounce limits when bounceable, else the offsets.
     void __FlingLimits(engine::Point* lower, engine::Point* upper);
     // Ends the gesture's tap: a release that scrolled the content tells the windows inside it

@@ -62,22 +62,13 @@ bool XSuperScrollView::OnTouchBegan(engine::Touch* touch, engine::Event* event) 
         }
         __AddTouch(touch);
         if (m_vTouches.size() == 1) {
-            m_tTouchPoint = convertTouchToNodeSpace(touch);
-            m_bTouchMoved = false;
-            m_bDragging = true;
-            m_tScrollDistance = engine::Point(0, 0);
-            m_fTouchLength = 0.0f;
-            m_fGestureTravel = 0.0f;
-            // The finger takes over from an animated move.
-            __StopAnimatedScroll();
+            __BeginDrag(convertTouchToNodeSpace(touch));  // the finger takes over from an animated move
         } else if (m_vTouches.size() == 2) {
             __BeginPinch();
         }
         m_bTouchActive = true;
     }
-    if (!m_pContainer) return false;
-    engine::RefPtr<XWindow> container(m_pContainer);
-    return container->OnTouchBegan(touch, event);
+    return __PassToContainer(&XWindow::OnTouchBegan, touch, event);
 }
 
 bool XSuperScrollView::OnTouchMove(engine::Touch* touch, engine::Event* event) {
@@ -85,10 +76,7 @@ bool XSuperScrollView::OnTouchMove(engine::Touch* touch, engine::Event* event) {
     if (!m_bTouchActive || !touch || !m_pContainer) return false;
     engine::RefPtr<XSuperScrollView> self(this);
     if (isVisible()) {
-        const engine::Size& content = m_pContainer->getContentSize();
-        if ((m_eDirection == kDirectionH && content.width < m_tViewSize.width) ||
-            (m_eDirection == kDirectionV && content.height < m_tViewSize.height))
-            return XWindow::OnTouchMove(touch, event);
+        if (__ContentFitsView()) return XWindow::OnTouchMove(touch, event);
         const engine::Size& own = engine::Node::getContentSize();
         if (!engine::Rect(0, 0, own.width, own.height).containsPoint(convertTouchToNodeSpace(touch))) {
             // The finger left the view: the gesture ends here for the view and what is inside.
@@ -102,10 +90,7 @@ bool XSuperScrollView::OnTouchMove(engine::Touch* touch, engine::Event* event) {
             return false;
         }
         if (m_vTouches.size() == 1 && m_bDragging) {
-            m_bTouchMoved = true;
-            const engine::Point newPoint = convertTouchToNodeSpace(m_vTouches[0]);
-            engine::Point move = newPoint - m_tTouchPoint;
-            m_tTouchPoint = newPoint;
+            engine::Point move = __DragStep();
             if (__ScreenRect().containsPoint(m_vTouches[0]->getLocation())) {
                 if (m_eDirection == kDirectionH)
                     move = std::fabs(move.x) > kDeadZone ? engine::Point(move.x, 0) : engine::Point(0, 0);
@@ -114,20 +99,15 @@ bool XSuperScrollView::OnTouchMove(engine::Touch* touch, engine::Event* event) {
                 m_fGestureTravel += std::fabs(move.x) + std::fabs(move.y);
                 const engine::Point moved = m_pContainer->getPosition() + move;
                 m_pContainer->setPosition(moved);
-                float newX = __Clamp(moved.x, m_tLowerBounceLimit.x, m_tUpperBounceLimit.x);
-                float newY = __Clamp(moved.y, m_tLowerBounceLimit.y, m_tUpperBounceLimit.y);
-                if (m_eDirection == kDirectionH) newY = 0;
-                if (m_eDirection == kDirectionV) newX = 0;
-                m_tScrollDistance = move - engine::Point(newX - moved.x, newY - moved.y);
-                setContentOffset(engine::Point(newX, newY), false);
+                const engine::Point offset = __ClampToBounceLimits(moved);
+                m_tScrollDistance = move - (offset - moved);
+                setContentOffset(offset, false);
             }
         } else if (m_vTouches.size() == 2 && !m_bDragging) {
             __PinchMove();
         }
     }
-    if (!m_pContainer) return false;
-    engine::RefPtr<XWindow> container(m_pContainer);
-    return container->OnTouchMove(touch, event);
+    return __PassToContainer(&XWindow::OnTouchMove, touch, event);
 }
 
 bool XSuperScrollView::OnTouchEnded(engine::Touch* touch, engine::Event* event) {
@@ -140,10 +120,7 @@ bool XSuperScrollView::OnTouchEnded(engine::Touch* touch, engine::Event* event) 
             schedule(schedule_selector(XSuperScrollView::deaccelerateScrolling));
         __RemoveTouch(touch);
     }
-    if (m_vTouches.empty()) {
-        m_bDragging = false;
-        m_bTouchMoved = false;
-    }
+    __EndDragWhenNoTouches();
     return __PassRelease(touch, event);
 }
 
@@ -151,19 +128,7 @@ bool XSuperScrollView::OnTouchCancelled(engine::Touch* touch, engine::Event* eve
     __LayOutRows();  // the windows inside are hit where they are shown
     engine::RefPtr<XSuperScrollView> self(this);
     m_bTouchActive = false;
-    if (isVisible()) {
-        __RemoveTouch(touch);
-        if (m_vTouches.empty()) {
-            m_bDragging = false;
-            m_bTouchMoved = false;
-        }
-    }
-    // The windows inside were part of the gesture too.
-    if (m_pContainer) {
-        engine::RefPtr<XWindow> container(m_pContainer);
-        container->OnTouchCancelled(touch, event);
-    }
-    return XWindow::OnTouchCancelled(touch, event);
+    return __CancelGesture(touch, event);
 }
 
 void XSuperScrollView::__FinishFling() {

@@ -7,33 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "GameClient/sdk/talkingdata/TDCCAccount.h"
 #include "GameClient/sdk/talkingdata/TDCCTalkingDataGA.h"
 
-class TDCCAccount;
-
-class CMyTalkingData {
+// The kit's account types and genders (kAccountQQ, kGenderMale, ...) are the scripts' constants too.
+class CMyTalkingData : public TDCCAccountKinds {
 public:
-    // The kit's account types and genders, for the scripts.
-    enum {
-        kAccountAnonymous = 0,
-        kAccountRegistered = 1,
-        kAccountSianWeibo = 2,
-        kAccountQQ = 3,
-        kAccountTencentWeibo = 4,
-        kAccountND91 = 5,
-        kAccountType1 = 11,
-        kAccountType2 = 12,
-        kAccountType3 = 13,
-        kAccountType4 = 14,
-        kAccountType5 = 15,
-        kAccountType6 = 16,
-        kAccountType7 = 17,
-        kAccountType8 = 18,
-        kAccountType9 = 19,
-        kAccountType10 = 20,
-    };
-    enum { kGenderUnknown = 0, kGenderMale = 1, kGenderFemale = 2 };
-
     CMyTalkingData() = default;
     // With the kit's account of `accountId`.
     explicit CMyTalkingData(const char* accountId);

@@ -3,6 +3,7 @@
 #include "GameClient/ui/XLabelEx.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "GameClient/ui/LayoutValues.h"
 #include "GameClient/ui/TextCut.h"
@@ -58,6 +59,20 @@ struct XLabelExSegment {
 // A font size as laid out.
 int layoutSize(int size) {
     return std::min(std::max(size, 1), XLabelEx::kMaxFontSize);
+}
+
+// Calls `use` with each <text> segment under `root` in order and the font in force for it; stops
+// at the first segment that cannot be read.
+void forEachSegment(TiXmlElement* root,
+                    const std::function<void(const XLabelExSegment&, const std::string& font)>& use) {
+    std::string font = kDefaultFont;
+    for (TiXmlElement* element = root->FirstChildElement(); element;
+         element = element->NextSiblingElement()) {
+        if (std::string(element->Value()) != "text") continue;
+        XLabelExSegment segment;
+        if (!segment.read(element, &font)) break;
+        use(segment, font);
+    }
 }
 
 }  // namespace
@@ -225,12 +240,7 @@ void XLabelEx::parserString(const std::string& markup) {
     if (!m_pTTFLabel || !__ParseMarkup(markup, "parserString")) return;
     int lineHeight = 0;  // L
     int carried = 0;     // F: height of the line the next segment continues
-    std::string font = kDefaultFont;
-    for (TiXmlElement* element = m_parser.GetRootNode()->FirstChildElement(); element;
-         element = element->NextSiblingElement()) {
-        if (std::string(element->Value()) != "text") continue;
-        XLabelExSegment segment;
-        if (!segment.read(element, &font)) break;
+    forEachSegment(m_parser.GetRootNode(), [&](const XLabelExSegment& segment, const std::string& font) {
         int s = layoutSize(segment.size);
         if (m_nFixedFontSize > 0) {
             s = layoutSize(m_nFixedFontSize);
@@ -241,7 +251,7 @@ void XLabelEx::parserString(const std::string& markup) {
         m_vecLines.clear();
         m_pTTFLabel->setAnchorPoint(engine::Point(0, 0));
         m_pTTFLabel->setFontSize(static_cast<float>(s));
-        if (m_nMaxWidth <= 0) continue;
+        if (m_nMaxWidth <= 0) return;
 
         __MoveBy(m_sizeText.height);
         setStringToVectotr2(segment.value);
@@ -272,7 +282,7 @@ void XLabelEx::parserString(const std::string& markup) {
             m_nCurX = 0;
             carried = 0;
         }
-    }
+    });
     m_parser.UnLoad();
 }
 
@@ -281,22 +291,17 @@ void XLabelEx::parserString2(const std::string& markup) {
     m_vecProps.clear();
     setContentSize(engine::Size(0, 0));
     if (!__ParseMarkup(markup, "parserString2")) return;
-    std::string font = kDefaultFont;
-    for (TiXmlElement* element = m_parser.GetRootNode()->FirstChildElement(); element;
-         element = element->NextSiblingElement()) {
-        if (std::string(element->Value()) != "text") continue;
-        XLabelExSegment segment;
-        if (!segment.read(element, &font)) break;
+    forEachSegment(m_parser.GetRootNode(), [&](const XLabelExSegment& segment, const std::string& font) {
         const int s = layoutSize(m_nFixedFontSize > 0 ? m_nFixedFontSize : segment.size);
         const int x = LayoutValues::truncate(getContentSize().width);
         engine::LabelTTF* label =
             __NewLabel(segment.value, font, static_cast<float>(s), segment.color, static_cast<float>(x), 0);
-        if (!label) continue;
+        if (!label) return;
         const int height = std::max(LayoutValues::truncate(getContentSize().height),
                                     LayoutValues::truncate(label->getContentSize().height));
         setContentSize(
             engine::Size(static_cast<float>(x) + label->getContentSize().width, static_cast<float>(height)));
-    }
+    });
     if (m_pTTFLabel) m_pTTFLabel->setString("");
     m_parser.UnLoad();
 }

@@ -23,25 +23,15 @@ Sequence* Sequence::createWithTwoActions(FiniteTimeAction* first, FiniteTimeActi
 }
 
 Sequence* Sequence::create(FiniteTimeAction* first, ...) {
-    std::vector<FiniteTimeAction*> actions;
     va_list args;
     va_start(args, first);
-    for (FiniteTimeAction* a = first; a; a = va_arg(args, FiniteTimeAction*)) actions.push_back(a);
+    std::vector<FiniteTimeAction*> actions = collectActions(first, args);
     va_end(args);
     return create(actions);
 }
 
 Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& actions) {
-    if (actions.empty()) {
-        ENGINE_LOGE(kTag, "create: empty action list refused");
-        return nullptr;
-    }
-    for (FiniteTimeAction* a : actions) {
-        if (!a) {
-            ENGINE_LOGE(kTag, "create: null action in the list refused");
-            return nullptr;
-        }
-    }
+    if (!isUsableList(actions)) return nullptr;
     if (actions.size() == 1) return createWithTwoActions(actions[0], DelayTime::create(0));
     FiniteTimeAction* acc = actions[0];
     for (size_t i = 1; i < actions.size(); ++i) acc = createWithTwoActions(acc, actions[i]);

@@ -4,35 +4,20 @@
 #include <algorithm>
 #include <cstdarg>
 
-#include "engine/base/Log.h"
-
 namespace engine {
-namespace {
-const char* const kTag = "actions";
-}
 
 Spawn* Spawn::create(FiniteTimeAction* first, ...) {
-    std::vector<FiniteTimeAction*> actions;
     va_list args;
     va_start(args, first);
-    for (FiniteTimeAction* a = first; a; a = va_arg(args, FiniteTimeAction*)) actions.push_back(a);
+    std::vector<FiniteTimeAction*> actions = collectActions(first, args);
     va_end(args);
     return create(actions);
 }
 
 Spawn* Spawn::create(const std::vector<FiniteTimeAction*>& actions) {
-    if (actions.empty()) {
-        ENGINE_LOGE(kTag, "create: empty action list refused");
-        return nullptr;
-    }
+    if (!isUsableList(actions)) return nullptr;
     float longest = 0;
-    for (FiniteTimeAction* a : actions) {
-        if (!a) {
-            ENGINE_LOGE(kTag, "create: null action in the list refused");
-            return nullptr;
-        }
-        longest = std::max(longest, a->getDuration());
-    }
+    for (FiniteTimeAction* a : actions) longest = std::max(longest, a->getDuration());
     Spawn* spawn = new Spawn();
     spawn->initWithDuration(longest);
     for (FiniteTimeAction* a : actions) a->retain();

@@ -73,6 +73,27 @@ void bindKeyboardToJava() {
     });
 }
 
+using TouchHandler = void (engine::GLView::*)(int, const int[], const float[], const float[]);
+
+// One finger's event (begin and end carry a single touch).
+void passOneTouch(TouchHandler handle, jint id, jfloat x, jfloat y) {
+    engine::GLView* view = touchView();
+    if (!view) return;
+    int ids[1] = {static_cast<int>(id)};
+    float xs[1] = {x};
+    float ys[1] = {y};
+    (view->*handle)(1, ids, xs, ys);
+}
+
+// Every finger's event from Java's three parallel arrays; arrays that do not match are dropped.
+void passTouches(TouchHandler handle, JNIEnv* env, jintArray ids, jfloatArray xs, jfloatArray ys) {
+    engine::GLView* view = touchView();
+    std::vector<int> i;
+    std::vector<float> x, y;
+    if (!view || !readTouches(env, ids, xs, ys, &i, &x, &y) || i.empty()) return;
+    (view->*handle)(static_cast<int>(i.size()), i.data(), x.data(), y.data());
+}
+
 }  // namespace
 
 extern "C" {
@@ -84,42 +105,24 @@ JNIEXPORT void JNICALL Java_com_velmora_engine_GameRenderer_nativeRender(JNIEnv*
 
 JNIEXPORT void JNICALL Java_com_velmora_engine_GameRenderer_nativeTouchesBegin(JNIEnv*, jclass, jint id,
                                                                                jfloat x, jfloat y) {
-    engine::GLView* view = touchView();
-    if (!view) return;
-    int ids[1] = {static_cast<int>(id)};
-    float xs[1] = {x};
-    float ys[1] = {y};
-    view->handleTouchesBegin(1, ids, xs, ys);
+    passOneTouch(&engine::GLView::handleTouchesBegin, id, x, y);
 }
 
 JNIEXPORT void JNICALL Java_com_velmora_engine_GameRenderer_nativeTouchesEnd(JNIEnv*, jclass, jint id,
                                                                              jfloat x, jfloat y) {
-    engine::GLView* view = touchView();
-    if (!view) return;
-    int ids[1] = {static_cast<int>(id)};
-    float xs[1] = {x};
-    float ys[1] = {y};
-    view->handleTouchesEnd(1, ids, xs, ys);
+    passOneTouch(&engine::GLView::handleTouchesEnd, id, x, y);
 }
 
 JNIEXPORT void JNICALL Java_com_velmora_engine_GameRenderer_nativeTouchesMove(JNIEnv* env, jclass,
                                                                               jintArray ids, jfloatArray xs,
                                                                               jfloatArray ys) {
-    engine::GLView* view = touchView();
-    std::vector<int> i;
-    std::vector<float> x, y;
-    if (!view || !readTouches(env, ids, xs, ys, &i, &x, &y) || i.empty()) return;
-    view->handleTouchesMove(static_cast<int>(i.size()), i.data(), x.data(), y.data());
+    passTouches(&engine::GLView::handleTouchesMove, env, ids, xs, ys);
 }
 
 JNIEXPORT void JNICALL Java_com_velmora_engine_GameRenderer_nativeTouchesCancel(JNIEnv* env, jclass,
                                                                                 jintArray ids, jfloatArray xs,
                                                                                 jfloatArray ys) {
-    engine::GLView* view = touchView();
-    std::vector<int> i;
-    std::vector<float> x, y;
-    if (!view || !readTouches(env, ids, xs, ys, &i, &x, &y) || i.empty()) return;
-    view->handleTouchesCancel(static_cast<int>(i.size()), i.data(), x.data(), y.data());
+    passTouches(&engine::GLView::handleTouchesCancel, env, ids, xs, ys);
 }
 
 JNIEXPORT jboolean JNICALL Java_com_velmora_engine_GameRenderer_nativeKeyDown(JNIEnv*, jclass, jint keyCode) {

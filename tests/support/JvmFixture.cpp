@@ -8,24 +8,8 @@
 #include <string>
 
 #include "engine/jni/JniHelper.h"
+#include "host/JvmSanitizerDefaults.h"
 #include "support/TestPaths.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-// The JVM handles SEGV, BUS and FPE itself (null checks, safepoints, division by zero) and runs
-// on its own alternate stacks; these defaults let a JVM test run outside CTest too. Options in
-// ASAN_OPTIONS still win.
-extern "C" const char* __asan_default_options() {
-    return "handle_segv=0:handle_sigbus=0:handle_sigfpe=0:allow_user_segv_handler=1:use_sigaltstack=0:"
-           "detect_stack_use_after_return=0";
-}
-// The JVM's own C-heap allocations are held from memory LeakSanitizer does not scan.
-extern "C" const char* __lsan_default_options() {
-    return "print_suppressions=0";
-}
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libjvm.so\nleak:libjava.so\nleak:libjimage.so\nleak:libzip.so\n";
-}
-#endif
 
 namespace {
 

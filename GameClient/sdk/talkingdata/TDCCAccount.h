@@ -5,8 +5,8 @@
 
 #include <string>
 
-class TDCCAccount {
-public:
+// The kit's account types and genders; the scripts' wrapper offers the same values.
+struct TDCCAccountKinds {
     enum TDCCAccountType {
         kAccountAnonymous = 0,
         kAccountRegistered = 1,
@@ -26,7 +26,10 @@ public:
         kAccountType10 = 20,
     };
     enum TDCCGender { kGenderUnknown = 0, kGenderMale = 1, kGenderFemale = 2 };
+};
 
+class TDCCAccount : public TDCCAccountKinds {
+public:
     // The account of `accountId` (made on first use, owned by the kit); null for a null id.
     static TDCCAccount* setAccount(const char* accountId);
 
