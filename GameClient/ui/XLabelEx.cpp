@@ -5,10 +5,10 @@
 #include <algorithm>
 
 #include "GameClient/ui/LayoutValues.h"
-#include "GameClient/ui/TextCut.h"
 #include "engine/base/Log.h"
 #include "engine/scene/LabelTTF.h"
 #include "engine/text/TextRenderer.h"
+#include "engine/text/Utf8.h"
 
 namespace {
 
@@ -19,8 +19,8 @@ constexpr size_t kMaxSegmentBytes = XLabelEx::kMaxTextBytes;
 
 // `text` cut to well-formed UTF-8 of at most `limit` bytes, with one log line when anything went.
 std::string cleanText(const std::string& text, size_t limit, const char* what) {
-    const size_t valid = TextCut::validPrefix(text);
-    const size_t keep = TextCut::fitBytes(text.substr(0, valid), limit);
+    const size_t valid = engine::utf8ValidPrefix(text);
+    const size_t keep = engine::utf8FitBytes(text.substr(0, valid), limit);
     if (keep == text.size()) return text;
     if (valid < text.size() && keep == valid) {
         ENGINE_LOGW(kTag, "%s is not UTF-8 at byte %zu: cut there (%zu of %zu bytes kept)", what, valid, keep,
@@ -133,7 +133,7 @@ void XLabelEx::__Split(const std::string& text, int firstAvail) {
             if (cut == std::string::npos && estimate + add > avail) cut = at;
             if (cut == std::string::npos) estimate += add;
             probeEstimate += add;
-            at += TextCut::charLength(text, at);
+            at += engine::utf8CharLength(text, at);
             if (cut != std::string::npos && probeEstimate > 4 * (avail + fs)) {
                 probe = at;
                 break;
@@ -151,7 +151,7 @@ void XLabelEx::__Split(const std::string& text, int firstAvail) {
             return;
         }
         // A character wider than a whole line goes alone, so that every line makes progress.
-        if (cut == begin && avail >= m_nMaxWidth) cut = begin + TextCut::charLength(text, begin);
+        if (cut == begin && avail >= m_nMaxWidth) cut = begin + engine::utf8CharLength(text, begin);
         m_vecLines.push_back(text.substr(begin, cut - begin));
         begin = cut;
         if (begin >= text.size()) return;
