@@ -10,7 +10,7 @@
 #include "engine/text/Utf8.h"
 
 namespace {
-const char* const kTag = "XColorLabel";
+const char* const kTag = "ui";
 
 // Length of the segment delimiter at `i` (" ", "（" or "）"), 0 when there is none.
 size_t delimiterAt(const std::string& s, size_t i) {
@@ -56,15 +56,15 @@ XColorLabel::Style parseStyle(const std::string& field, const char* tag) {
         std::string name(start, p);
         if (name.size() > XColorLabel::kMaxFontNameBytes) {
             engine::logPrint(engine::LogPriority::Warn, tag,
-                             "font name of %zu bytes over the limit of %zu: default font used", name.size(),
-                             XColorLabel::kMaxFontNameBytes);
+                             "colour label: font name of %zu bytes over the limit of %zu: default font used",
+                             name.size(), XColorLabel::kMaxFontNameBytes);
         } else {
             style.fontName = name;
         }
     }
     if (values[0] < 0 || values[0] > XColorLabel::kMaxFontSize) {
-        engine::logPrint(engine::LogPriority::Warn, tag, "font size %d outside 0..%d: cut", values[0],
-                         XColorLabel::kMaxFontSize);
+        engine::logPrint(engine::LogPriority::Warn, tag, "colour label: font size %d outside 0..%d: cut",
+                         values[0], XColorLabel::kMaxFontSize);
         values[0] = values[0] < 0 ? 0 : XColorLabel::kMaxFontSize;
     }
     style.fontSize = values[0];
@@ -77,8 +77,8 @@ XColorLabel::Style parseStyle(const std::string& field, const char* tag) {
 std::string cutText(const std::string& text, size_t limit, const char* tag) {
     if (text.size() <= limit) return text;
     const size_t end = engine::utf8BoundaryAtOrBelow(text.data(), text.size(), limit);
-    engine::logPrint(engine::LogPriority::Warn, tag, "segment text of %zu bytes cut to %zu", text.size(),
-                     end);
+    engine::logPrint(engine::LogPriority::Warn, tag, "colour label: segment text of %zu bytes cut to %zu",
+                     text.size(), end);
     return text.substr(0, end);
 }
 }  // namespace
@@ -101,7 +101,7 @@ void XColorLabel::SetWindowText(const char* text) {
 std::vector<XColorLabel::Segment> XColorLabel::parseMarkup(const std::string& markup, const char* tag) {
     std::vector<Segment> segments;
     if (markup.empty()) {
-        engine::logPrint(engine::LogPriority::Warn, tag, "empty markup");
+        engine::logPrint(engine::LogPriority::Warn, tag, "colour label: empty markup");
         return segments;
     }
     size_t start = 0;

@@ -10,7 +10,7 @@
 #include "engine/text/Utf8.h"
 
 namespace {
-const char* const kTag = "XEdit";
+const char* const kTag = "ui";
 const char* const kDefaultFont = "Marker Felt";
 constexpr float kDefaultFontSize = 30;
 constexpr uint8_t kDimmedOpacity = 200;

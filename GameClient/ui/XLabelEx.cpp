@@ -12,7 +12,7 @@
 
 namespace {
 
-const char* const kTag = "XLabelEx";
+const char* const kTag = "ui";
 const char* const kDefaultFont = "Marker Felt";
 constexpr int kDefaultSegmentSize = 18;
 constexpr size_t kMaxSegmentBytes = XLabelEx::kMaxTextBytes;
@@ -23,11 +23,11 @@ std::string cleanText(const std::string& text, size_t limit, const char* what) {
     const size_t keep = engine::utf8FitBytes(text.substr(0, valid), limit);
     if (keep == text.size()) return text;
     if (valid < text.size() && keep == valid) {
-        ENGINE_LOGW(kTag, "%s is not UTF-8 at byte %zu: cut there (%zu of %zu bytes kept)", what, valid, keep,
-                    text.size());
+        ENGINE_LOGW(kTag, "rich text label: %s is not UTF-8 at byte %zu: cut there (%zu of %zu bytes kept)",
+                    what, valid, keep, text.size());
     } else {
-        ENGINE_LOGW(kTag, "%s of %zu bytes is longer than %zu: cut to %zu bytes", what, text.size(), limit,
-                    keep);
+        ENGINE_LOGW(kTag, "rich text label: %s of %zu bytes is longer than %zu: cut to %zu bytes", what,
+                    text.size(), limit, keep);
     }
     return text.substr(0, keep);
 }
@@ -42,7 +42,8 @@ struct XLabelExSegment {
     bool read(TiXmlElement* element, std::string* font) {
         const char* value = element->Attribute("value");
         if (!value) {
-            ENGINE_LOGW(kTag, "text element without value on line %d: the segments end there",
+            ENGINE_LOGW(kTag,
+                        "rich text label: text element without value on line %d: the segments end there",
                         element->Row());
             return false;
         }
@@ -208,7 +209,8 @@ bool XLabelEx::__ParseMarkup(const std::string& input, const char* caller) {
     if (!m_parser.Parse(markup.c_str(), TIXML_ENCODING_UTF8)) return false;  // logged by the parser
     TiXmlElement* root = m_parser.GetRootNode();
     if (!root || !root->FirstChildElement()) {
-        ENGINE_LOGW(kTag, "%s: markup without %s: nothing shown", caller, root ? "child elements" : "a root");
+        ENGINE_LOGW(kTag, "rich text label: %s: markup without %s: nothing shown", caller,
+                    root ? "child elements" : "a root");
         m_parser.UnLoad();
         return false;
     }
