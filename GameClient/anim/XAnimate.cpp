@@ -10,7 +10,7 @@
 #include "engine/scene/Sprite.h"
 
 namespace {
-const char* const kTag = "XAnimate";
+const char* const kTag = "anim";
 }
 
 XAnimate* XAnimate::create() {
@@ -48,7 +48,8 @@ bool XAnimate::setSpriteAnimate(const char* plistFile, const char* animationFile
     packer->loadAnimations(animationFile ? animationFile : "");
     engine::Sprite* sprite = engine::Sprite::createWithSpriteFrameName(firstFrame ? firstFrame : "");
     if (!sprite) {
-        engine::logPrint(engine::LogPriority::Error, kTag, "setSpriteAnimate: no frame \"%s\" in %s",
+        engine::logPrint(engine::LogPriority::Error, kTag,
+                         "animate %d: setSpriteAnimate: no frame \"%s\" in %s", getTag(),
                          firstFrame ? firstFrame : "", m_strPlist.c_str());
         return false;
     }
@@ -58,7 +59,8 @@ bool XAnimate::setSpriteAnimate(const char* plistFile, const char* animationFile
     if (sequence) {
         sprite->runAction(engine::RepeatForever::create(sequence));
     } else {
-        engine::logPrint(engine::LogPriority::Error, kTag, "setSpriteAnimate: no animation \"%s\" in %s",
+        engine::logPrint(engine::LogPriority::Error, kTag,
+                         "animate %d: setSpriteAnimate: no animation \"%s\" in %s", getTag(),
                          animationName ? animationName : "", animationFile ? animationFile : "");
     }
     addChild(sprite, 0, kSpriteTag);

@@ -12,7 +12,7 @@
 #include "engine/scene/Sprite.h"
 
 namespace {
-const char* const kTag = "XPage";
+const char* const kTag = "containers";
 // A move of more than this in one event is a swipe.
 constexpr float kSwipeMove = 10.0f;
 // The slide's speed per frame, at most.

@@ -14,7 +14,7 @@
 #include "engine/scene/Sprite.h"
 
 namespace {
-const char* const kTag = "XProgressbar";
+const char* const kTag = "containers";
 }  // namespace
 
 XProgressbar::~XProgressbar() {
@@ -67,8 +67,8 @@ void XProgressbar::HideText() {
 void XProgressbar::setString(const std::string& text, float scale) {
     if (!m_pBMFontLabel && !m_strFontFile.empty()) {
         if (!std::isfinite(scale) || scale <= 0) {
-            engine::logPrint(engine::LogPriority::Warn, kTag, "bar %d: scale %g refused, 1 used", getTag(),
-                             static_cast<double>(scale));
+            engine::logPrint(engine::LogPriority::Warn, kTag, "progress bar %d: scale %g refused, 1 used",
+                             getTag(), static_cast<double>(scale));
             scale = 1.0f;
         }
         engine::LabelBMFont* label = engine::LabelBMFont::create(text, m_strFontFile);

@@ -10,7 +10,7 @@
 #include "engine/scene/Sprite.h"
 
 namespace {
-const char* const kTag = "XRadios";
+const char* const kTag = "containers";
 }  // namespace
 
 XRadios::~XRadios() {

@@ -20,7 +20,7 @@
 #include "engine/script/ToluaSupport.h"
 
 namespace {
-const char* const kTag = "XScrollView";
+const char* const kTag = "containers";
 // Finger travel (units along the scroll axis) beyond which a release is a scroll, not a tap.
 constexpr float kTapSlop = 10.0f;
 // Tag of the animated-offset action on the container.
@@ -114,7 +114,7 @@ bool XScrollViewBase::initWithViewSize(const engine::Size& size, XWindow* contai
 
 void XScrollViewBase::setViewSize(const engine::Size& size) {
     if (!finite(size) || size.width < 0 || size.height < 0) {
-        ENGINE_LOGW(kTag, "view %d: view size %gx%g refused", getTag(), size.width, size.height);
+        ENGINE_LOGW(kTag, "scroll view %d: view size %gx%g refused", getTag(), size.width, size.height);
         return;
     }
     const engine::Size visible = engine::Director::instance().getVisibleSize();
@@ -306,7 +306,7 @@ void XScrollViewBase::setContentOffset(const engine::Point& offset, bool animate
     }
     engine::Point p = offset;
     if (!std::isfinite(p.x) || !std::isfinite(p.y)) {
-        ENGINE_LOGW(kTag, "view %d: offset %g,%g refused", getTag(), p.x, p.y);
+        ENGINE_LOGW(kTag, "scroll view %d: offset %g,%g refused", getTag(), p.x, p.y);
         return;
     }
     if (!m_bBounceable) {
@@ -321,8 +321,8 @@ void XScrollViewBase::setContentOffset(const engine::Point& offset, bool animate
 void XScrollViewBase::setContentOffsetInDuration(const engine::Point& offset, float seconds) {
     if (!m_pContainer) return;
     if (!std::isfinite(offset.x) || !std::isfinite(offset.y) || !std::isfinite(seconds)) {
-        ENGINE_LOGW(kTag, "view %d: animated offset %g,%g in %g s refused", getTag(), offset.x, offset.y,
-                    seconds);
+        ENGINE_LOGW(kTag, "scroll view %d: animated offset %g,%g in %g s refused", getTag(), offset.x,
+                    offset.y, seconds);
         return;
     }
     // A new animated move replaces one in progress instead of fighting it.
@@ -470,7 +470,8 @@ void XScrollViewBase::addNodeToContainer(engine::Node* node) {
     if (!node || !m_pContainer || node == m_pContainer || node == this) return;
     if (m_eDirection == kDirectionBoth) return;
     if (node->getParent()) {
-        ENGINE_LOGW(kTag, "view %d: a node that already has a parent is not added to the list", getTag());
+        ENGINE_LOGW(kTag, "scroll view %d: a node that already has a parent is not added to the list",
+                    getTag());
         return;
     }
     if (!m_vPendingRows.empty() && m_ePendingDirection != m_eDirection) __LayOutRows();

@@ -10,7 +10,7 @@
 #include "engine/input/Touch.h"
 
 namespace {
-const char* const kTag = "XSuperScrollView";
+const char* const kTag = "containers";
 constexpr float kDecay = 0.95f;
 }  // namespace
 
@@ -29,7 +29,8 @@ XSuperScrollView* XSuperScrollView::create(const engine::Size& size, XWindow* co
 void XSuperScrollView::setDirection(en_SuperScrollview_Direction direction) {
     if (direction != en_SuperScrollview_Direction_H && direction != en_SuperScrollview_Direction_V &&
         direction != en_SuperScrollview_Direction_Both) {
-        ENGINE_LOGW(kTag, "view %d: direction %d taken as both axes", getTag(), static_cast<int>(direction));
+        ENGINE_LOGW(kTag, "scroll view %d: direction %d taken as both axes", getTag(),
+                    static_cast<int>(direction));
         direction = en_SuperScrollview_Direction_Both;
     }
     m_eDirection = direction;
@@ -37,7 +38,7 @@ void XSuperScrollView::setDirection(en_SuperScrollview_Direction direction) {
 
 void XSuperScrollView::setScrollValue(int step) {
     if (step < 1) {
-        ENGINE_LOGW(kTag, "view %d: scroll step %d refused", getTag(), step);
+        ENGINE_LOGW(kTag, "scroll view %d: scroll step %d refused", getTag(), step);
         return;
     }
     m_nScrollValue = step;

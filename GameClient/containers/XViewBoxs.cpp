@@ -11,7 +11,7 @@
 #include "engine/scene/Sprite.h"
 
 namespace {
-const char* const kTag = "XViewBoxs";
+const char* const kTag = "containers";
 
 int ceilDiv(int a, int b) {
     return a / b + (a % b > 0 ? 1 : 0);

@@ -6,6 +6,7 @@
 #include "GameClient/ui/XLabel.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/LabelTTF.h"
+#include "engine/text/Utf8.h"
 
 namespace {
 const float kPadding = 6;
@@ -14,7 +15,7 @@ const float kPadding = 6;
 std::string cutToCharacters(const std::string& text, size_t limit) {
     size_t characters = 0;
     for (size_t i = 0; i < text.size(); ++i) {
-        if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;
+        if (engine::isUtf8Continuation(static_cast<unsigned char>(text[i]))) continue;
         if (characters++ == limit) return text.substr(0, i) + "...";
     }
     return text;

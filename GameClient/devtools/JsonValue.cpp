@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/text/Utf8.h"
+
 namespace {
 
 class Parser {
@@ -96,24 +98,6 @@ private:
         return true;
     }
 
-    static void appendUtf8(std::string* out, unsigned code) {
-        if (code < 0x80) {
-            *out += static_cast<char>(code);
-        } else if (code < 0x800) {
-            *out += static_cast<char>(0xC0 | (code >> 6));
-            *out += static_cast<char>(0x80 | (code & 0x3F));
-        } else if (code < 0x10000) {
-            *out += static_cast<char>(0xE0 | (code >> 12));
-            *out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-            *out += static_cast<char>(0x80 | (code & 0x3F));
-        } else {
-            *out += static_cast<char>(0xF0 | (code >> 18));
-            *out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-            *out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-            *out += static_cast<char>(0x80 | (code & 0x3F));
-        }
-    }
-
     bool hex4(unsigned* out) {
         if (m_end - m_at < 4) return refuse("truncated \\u escape");
         unsigned value = 0;
@@ -188,7 +172,7 @@ private:
                     } else if (code >= 0xDC00 && code <= 0xDFFF) {
                         return refuse("lone surrogate");
                     }
-                    appendUtf8(out, code);
+                    engine::appendUtf8(out, code);
                     break;
                 }
                 default:
@@ -264,18 +248,6 @@ private:
     std::string m_reason;
 };
 
-// Length of the valid UTF-8 sequence at `s` (0 when it is not one).
-size_t utf8Length(const unsigned char* s, size_t left) {
-    unsigned char c = s[0];
-    size_t n = c >= 0xF0 && c <= 0xF4 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 && c < 0xE0 ? 2 : 0;
-    if (n == 0 || n > left) return 0;
-    for (size_t i = 1; i < n; ++i)
-        if ((s[i] & 0xC0) != 0x80) return 0;
-    if (n == 3 && ((c == 0xE0 && s[1] < 0xA0) || (c == 0xED && s[1] >= 0xA0))) return 0;
-    if (n == 4 && ((c == 0xF0 && s[1] < 0x90) || (c == 0xF4 && s[1] >= 0x90))) return 0;
-    return n;
-}
-
 }  // namespace
 
 void appendJsonString(std::string* out, const std::string& text) {
@@ -285,7 +257,7 @@ void appendJsonString(std::string* out, const std::string& text) {
     for (size_t i = 0; i < size;) {
         unsigned char c = s[i];
         if (c >= 0x80) {
-            size_t n = utf8Length(s + i, size - i);
+            size_t n = engine::utf8WellFormedLength(text.data(), size, i);
             if (n == 0) {
                 *out += "\\ufffd";
                 ++i;

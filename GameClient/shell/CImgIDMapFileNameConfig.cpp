@@ -11,6 +11,7 @@
 
 #include "GameClient/ui/CXmlParser.h"
 #include "engine/base/Log.h"
+#include "engine/text/Utf8.h"
 
 namespace {
 const char* const kTag = "shell";
@@ -30,11 +31,7 @@ bool parseId(const char* text, int32_t* out) {
 
 // The longest prefix of `text` of at most `limit` bytes that does not end inside a UTF-8 character.
 size_t cutLength(const char* text, size_t limit) {
-    size_t length = std::strlen(text);
-    if (length <= limit) return length;
-    size_t cut = limit;
-    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
-    return cut;
+    return engine::utf8BoundaryAtOrBelow(text, std::strlen(text), limit);
 }
 }  // namespace
 

@@ -2,14 +2,14 @@
 #include "GameClient/shell/SGameParameter.h"
 
 #include "engine/base/Log.h"
+#include "engine/text/Utf8.h"
 
 void copyParameterText(char (&field)[GAME_PARAMETER_TEXT_SIZE], const char* text, const char* key) {
     if (!text) text = "";
     size_t len = std::strlen(text);
     if (len >= GAME_PARAMETER_TEXT_SIZE) {
-        len = GAME_PARAMETER_TEXT_SIZE - 1;
-        // Never split a UTF-8 sequence: back up over continuation bytes to a lead byte.
-        while (len > 0 && (static_cast<unsigned char>(text[len]) & 0xC0) == 0x80) --len;
+        // Never split a UTF-8 sequence.
+        len = engine::utf8BoundaryAtOrBelow(text, len, GAME_PARAMETER_TEXT_SIZE - 1);
         ENGINE_LOGW("shell", "value of %s cut to %u bytes (field holds %d)", key ? key : "?",
                     static_cast<unsigned>(len), GAME_PARAMETER_TEXT_SIZE - 1);
     }

@@ -11,6 +11,7 @@
 #include "engine/base/ScriptObjects.h"
 #include "engine/resources/FileUtils.h"
 #include "engine/resources/XmlText.h"
+#include "engine/text/Utf8.h"
 
 namespace {
 const char* const kTag = "ui";
@@ -103,12 +104,13 @@ int CXmlParser::InvalidUtf8Line(const char* text) {
         }
         if (p >= end) break;
         if (*p == '\n') ++line;
-        // The same character lengths the parser steps by; each continuation byte must be there.
-        int length = TiXmlBase::utf8ByteTable[*p];
-        if (*p >= 0x80 && (length < 2 || *p < 0xC2)) return line;
-        for (int k = 1; k < length; ++k)
-            if ((p[k] & 0xC0) != 0x80) return line;
-        p += length < 1 ? 1 : length;
+        // For every lead byte it accepts, the parser steps by these lengths too; each continuation
+        // byte must be there (the terminating NUL is none).
+        const size_t length = engine::utf8SequenceLength(*p);
+        if (length == 0) return line;
+        for (size_t k = 1; k < length; ++k)
+            if (!engine::isUtf8Continuation(p[k])) return line;
+        p += length;
     }
     return 0;
 }

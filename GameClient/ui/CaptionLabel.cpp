@@ -34,7 +34,7 @@ void setDimensions(engine::LabelTTF* label, const engine::Size& size) {
     if (!label) return;
     // Negative or non-finite boxes mean nothing to the text layout.
     if (!(size.width >= 0) || !(size.height >= 0) || size.width > 1.0e5f || size.height > 1.0e5f) {
-        ENGINE_LOGW("caption", "dimensions %gx%g refused", static_cast<double>(size.width),
+        ENGINE_LOGW("ui", "caption dimensions %gx%g refused", static_cast<double>(size.width),
                     static_cast<double>(size.height));
         return;
     }

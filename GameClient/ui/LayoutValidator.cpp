@@ -16,6 +16,7 @@
 #include "GameClient/ui/LayoutElementTable.h"
 #include "GameClient/ui/LayoutValues.h"
 #include "GameClient/ui/XGeneralWindow.h"
+#include "engine/text/Utf8.h"
 
 namespace {
 
@@ -180,9 +181,7 @@ std::string LayoutValidator::shortened(const char* text) {
     if (!text) return std::string();
     const size_t length = std::strlen(text);
     if (length <= kMaxEchoedBytes) return text;
-    // Cut at a character boundary: continuation bytes of UTF-8 are 10xxxxxx.
-    size_t cut = kMaxEchoedBytes;
-    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    const size_t cut = engine::utf8BoundaryAtOrBelow(text, length, kMaxEchoedBytes);
     return std::string(text, cut) + "... (" + std::to_string(length) + " bytes)";
 }
 

@@ -12,7 +12,7 @@
 #include "engine/scene/Sprite.h"
 
 namespace {
-const char* const kTag = "XButton";
+const char* const kTag = "ui";
 }  // namespace
 
 XButton::XButton() {

@@ -7,18 +7,10 @@
 #include "GameClient/ui/LayoutValues.h"
 #include "GameClient/ui/XLabel.h"
 #include "engine/base/Log.h"
+#include "engine/text/Utf8.h"
 
 namespace {
-const char* const kTag = "XColorLabel";
-
-// Bytes of the UTF-8 character that `lead` starts; 0 for a byte that cannot start one.
-size_t utf8Length(unsigned char lead) {
-    if (lead < 0x80) return 1;
-    if (lead >= 0xC2 && lead <= 0xDF) return 2;
-    if (lead >= 0xE0 && lead <= 0xEF) return 3;
-    if (lead >= 0xF0 && lead <= 0xF4) return 4;
-    return 0;
-}
+const char* const kTag = "ui";
 
 // Length of the segment delimiter at `i` (" ", "（" or "）"), 0 when there is none.
 size_t delimiterAt(const std::string& s, size_t i) {
@@ -64,15 +56,15 @@ XColorLabel::Style parseStyle(const std::string& field, const char* tag) {
         std::string name(start, p);
         if (name.size() > XColorLabel::kMaxFontNameBytes) {
             engine::logPrint(engine::LogPriority::Warn, tag,
-                             "font name of %zu bytes over the limit of %zu: default font used", name.size(),
-                             XColorLabel::kMaxFontNameBytes);
+                             "colour label: font name of %zu bytes over the limit of %zu: default font used",
+                             name.size(), XColorLabel::kMaxFontNameBytes);
         } else {
             style.fontName = name;
         }
     }
     if (values[0] < 0 || values[0] > XColorLabel::kMaxFontSize) {
-        engine::logPrint(engine::LogPriority::Warn, tag, "font size %d outside 0..%d: cut", values[0],
-                         XColorLabel::kMaxFontSize);
+        engine::logPrint(engine::LogPriority::Warn, tag, "colour label: font size %d outside 0..%d: cut",
+                         values[0], XColorLabel::kMaxFontSize);
         values[0] = values[0] < 0 ? 0 : XColorLabel::kMaxFontSize;
     }
     style.fontSize = values[0];
@@ -84,10 +76,9 @@ XColorLabel::Style parseStyle(const std::string& field, const char* tag) {
 // `text` cut to at most `limit` bytes at a character boundary.
 std::string cutText(const std::string& text, size_t limit, const char* tag) {
     if (text.size() <= limit) return text;
-    size_t end = limit;
-    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
-    engine::logPrint(engine::LogPriority::Warn, tag, "segment text of %zu bytes cut to %zu", text.size(),
-                     end);
+    const size_t end = engine::utf8BoundaryAtOrBelow(text.data(), text.size(), limit);
+    engine::logPrint(engine::LogPriority::Warn, tag, "colour label: segment text of %zu bytes cut to %zu",
+                     text.size(), end);
     return text.substr(0, end);
 }
 }  // namespace
@@ -110,7 +101,7 @@ void XColorLabel::SetWindowText(const char* text) {
 std::vector<XColorLabel::Segment> XColorLabel::parseMarkup(const std::string& markup, const char* tag) {
     std::vector<Segment> segments;
     if (markup.empty()) {
-        engine::logPrint(engine::LogPriority::Warn, tag, "empty markup");
+        engine::logPrint(engine::LogPriority::Warn, tag, "colour label: empty markup");
         return segments;
     }
     size_t start = 0;
@@ -185,11 +176,11 @@ void XColorLabel::__Incise(const Style& style, const std::string& text) {
                              getTag(), kMaxCharacters);
             return;
         }
-        size_t length = utf8Length(static_cast<unsigned char>(text[i]));
+        size_t length = engine::utf8SequenceLength(static_cast<unsigned char>(text[i]));
         // A lead byte whose followers are no continuation bytes starts no character: the bytes
         // after it stay characters of their own.
         for (size_t k = 1; k < length && i + k < text.size(); ++k)
-            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) length = 0;
+            if (!engine::isUtf8Continuation(static_cast<unsigned char>(text[i + k]))) length = 0;
         if (length == 0 || i + length > text.size()) {
             if (!reported) {
                 engine::logPrint(engine::LogPriority::Warn, kTag,

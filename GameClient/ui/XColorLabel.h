@@ -63,7 +63,7 @@ public:
     void clearLabels();
 
     // The markup's segments, with its problems logged under `tag` (shared with the fuzz target).
-    static std::vector<Segment> parseMarkup(const std::string& markup, const char* tag = "XColorLabel");
+    static std::vector<Segment> parseMarkup(const std::string& markup, const char* tag = "ui");
 
 private:
     void __Incise(const Style& style, const std::string& text);

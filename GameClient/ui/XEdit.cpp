@@ -5,12 +5,12 @@
 #include <algorithm>
 
 #include "GameClient/ui/LayoutValues.h"
-#include "GameClient/ui/TextCut.h"
 #include "engine/base/Log.h"
 #include "engine/scene/LabelTTF.h"
+#include "engine/text/Utf8.h"
 
 namespace {
-const char* const kTag = "XEdit";
+const char* const kTag = "ui";
 const char* const kDefaultFont = "Marker Felt";
 constexpr float kDefaultFontSize = 30;
 constexpr uint8_t kDimmedOpacity = 200;
@@ -154,12 +154,12 @@ bool XEdit::onTextFieldInsertText(engine::TextFieldTTF* sender, const char* text
     // A paste may hold more than the room left, or bytes that are not UTF-8: the part that fits
     // goes in, cut at a character boundary.
     const std::string insert(text, static_cast<size_t>(length));
-    size_t keep = TextCut::validPrefix(insert);
-    keep = TextCut::fitChars(insert.substr(0, keep), static_cast<size_t>(m_nMaxLen - count));
+    size_t keep = engine::utf8ValidPrefix(insert);
+    keep = engine::utf8FitChars(insert.substr(0, keep), static_cast<size_t>(m_nMaxLen - count));
     if (m_bPassword) {
         const size_t used = sender->getString().size();
         const size_t room = used < static_cast<size_t>(kPasswordBytes) ? kPasswordBytes - used : 0;
-        keep = TextCut::fitBytes(insert.substr(0, keep), room);
+        keep = engine::utf8FitBytes(insert.substr(0, keep), room);
     }
     if (keep == insert.size()) return false;
     ENGINE_LOGW(kTag, "edit box %d: input of %d bytes cut to %zu (limit %d characters%s)", getTag(), length,
@@ -210,8 +210,7 @@ void XEdit::hidePassword(float) {
     stop = std::min<size_t>(stop, kPasswordBytes);
     stop = std::min<size_t>(stop, m_nMaxLen < 0 ? 0 : static_cast<size_t>(m_nMaxLen) + 1);
     // Never keep part of a character.
-    while (stop > 0 && stop < shown.size() && (static_cast<unsigned char>(shown[stop]) & 0xC0) == 0x80)
-        --stop;
+    stop = engine::utf8BoundaryAtOrBelow(shown.data(), shown.size(), stop);
     const size_t masked = std::min<size_t>(static_cast<size_t>(m_nMaskedBytes), stop);
     for (size_t i = masked; i < stop; ++i) m_szPasswordText[i] = shown[i];
     m_szPasswordText[stop] = '\0';
@@ -225,7 +224,7 @@ void XEdit::hidePassword(float) {
 void XEdit::_fixText() {
     if (m_nWordNum <= 0) return;
     const std::string text = getString();
-    const size_t keep = TextCut::fitChars(text, static_cast<size_t>(m_nWordNum));
+    const size_t keep = engine::utf8FitChars(text, static_cast<size_t>(m_nWordNum));
     if (keep < text.size()) setString(text.substr(0, keep));
 }
 

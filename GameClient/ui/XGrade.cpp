@@ -5,7 +5,7 @@
 #include "engine/scene/Sprite.h"
 
 namespace {
-const char* const kTag = "XGrade";
+const char* const kTag = "ui";
 
 void replaceTemplate(engine::Sprite*& slot, engine::Sprite* sprite) {
     if (sprite == slot) return;

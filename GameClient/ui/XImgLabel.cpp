@@ -9,7 +9,7 @@
 #include "engine/scene/Sprite.h"
 
 namespace {
-const char* const kTag = "XImgLabel";
+const char* const kTag = "ui";
 constexpr int kCaptionZOrder = 11;
 
 void placeAtHalfSize(engine::Sprite* sprite) {

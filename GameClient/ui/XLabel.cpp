@@ -10,7 +10,7 @@
 #include "engine/scene/LabelTTF.h"
 
 namespace {
-const char* const kTag = "XLabel";
+const char* const kTag = "ui";
 }  // namespace
 
 XLabel::XLabel() {

@@ -6,29 +6,29 @@
 #include <functional>
 
 #include "GameClient/ui/LayoutValues.h"
-#include "GameClient/ui/TextCut.h"
 #include "engine/base/Log.h"
 #include "engine/scene/LabelTTF.h"
 #include "engine/text/TextRenderer.h"
+#include "engine/text/Utf8.h"
 
 namespace {
 
-const char* const kTag = "XLabelEx";
+const char* const kTag = "ui";
 const char* const kDefaultFont = "Marker Felt";
 constexpr int kDefaultSegmentSize = 18;
 constexpr size_t kMaxSegmentBytes = XLabelEx::kMaxTextBytes;
 
 // `text` cut to well-formed UTF-8 of at most `limit` bytes, with one log line when anything went.
 std::string cleanText(const std::string& text, size_t limit, const char* what) {
-    const size_t valid = TextCut::validPrefix(text);
-    const size_t keep = TextCut::fitBytes(text.substr(0, valid), limit);
+    const size_t valid = engine::utf8ValidPrefix(text);
+    const size_t keep = engine::utf8FitBytes(text.substr(0, valid), limit);
     if (keep == text.size()) return text;
     if (valid < text.size() && keep == valid) {
-        ENGINE_LOGW(kTag, "%s is not UTF-8 at byte %zu: cut there (%zu of %zu bytes kept)", what, valid, keep,
-                    text.size());
+        ENGINE_LOGW(kTag, "rich text label: %s is not UTF-8 at byte %zu: cut there (%zu of %zu bytes kept)",
+                    what, valid, keep, text.size());
     } else {
-        ENGINE_LOGW(kTag, "%s of %zu bytes is longer than %zu: cut to %zu bytes", what, text.size(), limit,
-                    keep);
+        ENGINE_LOGW(kTag, "rich text label: %s of %zu bytes is longer than %zu: cut to %zu bytes", what,
+                    text.size(), limit, keep);
     }
     return text.substr(0, keep);
 }
@@ -43,7 +43,8 @@ struct XLabelExSegment {
     bool read(TiXmlElement* element, std::string* font) {
         const char* value = element->Attribute("value");
         if (!value) {
-            ENGINE_LOGW(kTag, "text element without value on line %d: the segments end there",
+            ENGINE_LOGW(kTag,
+                        "rich text label: text element without value on line %d: the segments end there",
                         element->Row());
             return false;
         }
@@ -148,7 +149,7 @@ void XLabelEx::__Split(const std::string& text, int firstAvail) {
             if (cut == std::string::npos && estimate + add > avail) cut = at;
             if (cut == std::string::npos) estimate += add;
             probeEstimate += add;
-            at += TextCut::charLength(text, at);
+            at += engine::utf8CharLength(text, at);
             if (cut != std::string::npos && probeEstimate > 4 * (avail + fs)) {
                 probe = at;
                 break;
@@ -166,7 +167,7 @@ void XLabelEx::__Split(const std::string& text, int firstAvail) {
             return;
         }
         // A character wider than a whole line goes alone, so that every line makes progress.
-        if (cut == begin && avail >= m_nMaxWidth) cut = begin + TextCut::charLength(text, begin);
+        if (cut == begin && avail >= m_nMaxWidth) cut = begin + engine::utf8CharLength(text, begin);
         m_vecLines.push_back(text.substr(begin, cut - begin));
         begin = cut;
         if (begin >= text.size()) return;
@@ -223,7 +224,8 @@ bool XLabelEx::__ParseMarkup(const std::string& input, const char* caller) {
     if (!m_parser.Parse(markup.c_str(), TIXML_ENCODING_UTF8)) return false;  // logged by the parser
     TiXmlElement* root = m_parser.GetRootNode();
     if (!root || !root->FirstChildElement()) {
-        ENGINE_LOGW(kTag, "%s: markup without %s: nothing shown", caller, root ? "child elements" : "a root");
+        ENGINE_LOGW(kTag, "rich text label: %s: markup without %s: nothing shown", caller,
+                    root ? "child elements" : "a root");
         m_parser.UnLoad();
         return false;
     }

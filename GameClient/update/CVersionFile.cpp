@@ -5,6 +5,7 @@
 
 #include "GameClient/update/TransferDefaults.h"
 #include "engine/base/Log.h"
+#include "engine/text/Utf8.h"
 
 namespace {
 const char* const kTag = "update";
@@ -22,9 +23,7 @@ size_t callback(void* data, size_t size, size_t count, void* text) {
 
 std::string CVersionFile::shown(const std::string& text, size_t most) {
     if (text.size() <= most) return text;
-    size_t cut = most;
-    // Not in the middle of a UTF-8 character.
-    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    const size_t cut = engine::utf8BoundaryAtOrBelow(text.data(), text.size(), most);
     return text.substr(0, cut) + "... (" + std::to_string(text.size()) + " bytes)";
 }
 

@@ -3,14 +3,11 @@
 
 #include <cstdint>
 
+#include "engine/text/Utf8.h"
+
 namespace engine {
 namespace {
 
-constexpr char32_t kReplacement = 0xFFFD;
-
-bool isContinuation(unsigned char byte) {
-    return (byte & 0xC0) == 0x80;
-}
 bool isHighSurrogate(char32_t c) {
     return c >= 0xD800 && c <= 0xDBFF;
 }
@@ -37,46 +34,28 @@ char32_t decodeOne(const unsigned char* text, size_t length, size_t i, size_t* u
         need = 3, c = lead & 0x07, minimum = 0x10000;
     } else {
         *valid = false;
-        return kReplacement;
+        return kReplacementCharacter;
     }
     size_t k = 1;
     for (; k <= need; ++k) {
-        if (i + k >= length || !isContinuation(text[i + k])) break;
+        if (i + k >= length || !isUtf8Continuation(text[i + k])) break;
         c = (c << 6) | (text[i + k] & 0x3F);
     }
     *used = k;
     if (k <= need) {
         *valid = false;
-        return kReplacement;
+        return kReplacementCharacter;
     }
     // Modified UTF-8 writes NUL as the overlong pair C0 80; every other overlong form is refused.
     if (c < minimum && !(need == 1 && c == 0)) {
         *valid = false;
-        return kReplacement;
+        return kReplacementCharacter;
     }
     if (c > 0x10FFFF) {
         *valid = false;
-        return kReplacement;
+        return kReplacementCharacter;
     }
     return c;
-}
-
-void appendUtf8(char32_t c, std::string* out) {
-    if (c < 0x80) {
-        out->push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-        out->push_back(static_cast<char>(0xC0 | (c >> 6)));
-        out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-        out->push_back(static_cast<char>(0xE0 | (c >> 12)));
-        out->push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-        out->push_back(static_cast<char>(0xF0 | (c >> 18)));
-        out->push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-        out->push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
 }
 
 }  // namespace
@@ -94,7 +73,7 @@ size_t utf8ToUtf16(const char* text, size_t length, std::u16string* out) {
         i += used;
         if (!valid) {
             ++replaced;
-            out->push_back(static_cast<char16_t>(kReplacement));
+            out->push_back(static_cast<char16_t>(kReplacementCharacter));
             continue;
         }
         if (isHighSurrogate(c)) {
@@ -108,11 +87,11 @@ size_t utf8ToUtf16(const char* text, size_t length, std::u16string* out) {
                 out->push_back(static_cast<char16_t>(low));
             } else {
                 ++replaced;
-                out->push_back(static_cast<char16_t>(kReplacement));
+                out->push_back(static_cast<char16_t>(kReplacementCharacter));
             }
         } else if (isLowSurrogate(c)) {
             ++replaced;
-            out->push_back(static_cast<char16_t>(kReplacement));
+            out->push_back(static_cast<char16_t>(kReplacementCharacter));
         } else if (c >= 0x10000) {
             c -= 0x10000;
             out->push_back(static_cast<char16_t>(0xD800 + (c >> 10)));
@@ -135,9 +114,9 @@ size_t utf16ToUtf8(const char16_t* text, size_t length, std::string* out) {
             ++i;
         } else if (isHighSurrogate(c) || isLowSurrogate(c)) {
             ++replaced;
-            c = kReplacement;
+            c = kReplacementCharacter;
         }
-        appendUtf8(c, out);
+        appendUtf8(out, c);
     }
     return replaced;
 }

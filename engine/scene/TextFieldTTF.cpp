@@ -81,8 +81,7 @@ void TextFieldTTF::insertText(const char* text, size_t len) {
 void TextFieldTTF::deleteBackward() {
     if (m_inputText.empty()) return;
     // The last character starts at the last byte that is not a continuation byte.
-    size_t start = m_inputText.size() - 1;
-    while (start > 0 && (static_cast<unsigned char>(m_inputText[start]) & 0xC0) == 0x80) --start;
+    size_t start = utf8BoundaryAtOrBelow(m_inputText.data(), m_inputText.size(), m_inputText.size() - 1);
     size_t length = m_inputText.size() - start;
     if (m_delegate &&
         m_delegate->onTextFieldDeleteBackward(this, m_inputText.c_str() + start, static_cast<int>(length))) {

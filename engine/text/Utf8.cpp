@@ -1,4 +1,4 @@
-// UTF-8 decoding and encoding for the text layout.
+// UTF-8 decoding, encoding and cutting for the text layout and the client's text limits.
 #include "engine/text/Utf8.h"
 
 namespace engine {
@@ -6,64 +6,9 @@ namespace engine {
 std::vector<uint32_t> decodeUtf8(const std::string& text) {
     std::vector<uint32_t> out;
     out.reserve(text.size());
-    const unsigned char* s = reinterpret_cast<const unsigned char*>(text.data());
-    size_t n = text.size(), i = 0;
-    while (i < n) {
-        unsigned char c = s[i];
-        if (c < 0x80) {
-            out.push_back(c);
-            ++i;
-            continue;
-        }
-        int extra;
-        uint32_t cp, minimum;
-        if ((c & 0xE0) == 0xC0) {
-            extra = 1, cp = c & 0x1F, minimum = 0x80;
-        } else if ((c & 0xF0) == 0xE0) {
-            extra = 2, cp = c & 0x0F, minimum = 0x800;
-        } else if ((c & 0xF8) == 0xF0) {
-            extra = 3, cp = c & 0x07, minimum = 0x10000;
-        } else {
-            out.push_back(kReplacementCharacter);
-            ++i;
-            continue;
-        }
-        bool ok = i + static_cast<size_t>(extra) < n;
-        for (int k = 1; ok && k <= extra; ++k) {
-            unsigned char cc = s[i + k];
-            if ((cc & 0xC0) != 0x80)
-                ok = false;
-            else
-                cp = (cp << 6) | (cc & 0x3F);
-        }
-        if (!ok || cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-            out.push_back(kReplacementCharacter);
-            ++i;
-            continue;
-        }
-        out.push_back(cp);
-        i += static_cast<size_t>(extra) + 1;
-    }
+    for (size_t i = 0, n = 0; i < text.size(); i += n)
+        out.push_back(decodeUtf8At(text.data(), text.size(), i, &n));
     return out;
-}
-
-void appendUtf8(std::string* out, uint32_t cp) {
-    if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = kReplacementCharacter;
-    if (cp < 0x80) {
-        out->push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-        out->push_back(static_cast<char>(0xC0 | (cp >> 6)));
-        out->push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-        out->push_back(static_cast<char>(0xE0 | (cp >> 12)));
-        out->push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out->push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-        out->push_back(static_cast<char>(0xF0 | (cp >> 18)));
-        out->push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-        out->push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out->push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
 }
 
 std::string encodeUtf8(const std::vector<uint32_t>& cps, size_t begin, size_t end) {
@@ -74,7 +19,35 @@ std::string encodeUtf8(const std::vector<uint32_t>& cps, size_t begin, size_t en
 }
 
 size_t utf8Length(const std::string& text) {
-    return decodeUtf8(text).size();
+    size_t count = 0;
+    for (size_t at = 0; at < text.size(); at += utf8CharLength(text, at)) ++count;
+    return count;
+}
+
+size_t utf8ValidPrefix(const std::string& text) {
+    size_t at = 0;
+    while (at < text.size()) {
+        const size_t n = utf8WellFormedLength(text.data(), text.size(), at);
+        if (n == 0) break;
+        at += n;
+    }
+    return at;
+}
+
+size_t utf8FitBytes(const std::string& text, size_t maxBytes) {
+    size_t at = 0;
+    while (at < text.size()) {
+        const size_t n = utf8CharLength(text, at);
+        if (at + n > maxBytes) break;
+        at += n;
+    }
+    return at;
+}
+
+size_t utf8FitChars(const std::string& text, size_t chars) {
+    size_t at = 0;
+    for (size_t k = 0; k < chars && at < text.size(); ++k) at += utf8CharLength(text, at);
+    return at;
 }
 
 }  // namespace engine

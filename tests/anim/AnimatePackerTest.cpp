@@ -219,7 +219,16 @@ TEST_F(AnimatePackerTest, XAnimatePlaysAndForgetsItsFrames) {
     }
     // Repeated forever: f1, f2, f1, f2 ...
     EXPECT_EQ(shown, (std::vector<float>{16, 32, 16, 32, 16, 32}));
-    EXPECT_FALSE(window->setSpriteAnimate("sub/frames.plist", "sub/loop.xml", "nope", "loop"));
+    {
+        LogCapture log;
+        window->setTag(7);
+        EXPECT_FALSE(window->setSpriteAnimate("sub/frames.plist", "sub/loop.xml", "nope", "loop"));
+        const std::vector<CapturedLine> lines = log.lines();
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.back().tag, "anim");
+        EXPECT_EQ(lines.back().text.rfind("animate 7: setSpriteAnimate: no frame \"nope\"", 0), 0u)
+            << lines.back().text;
+    }
     window->removeFromParent();
     step();
     EXPECT_FALSE(engine::SpriteFrameCache::instance().findSpriteFrame("f0"));

@@ -450,6 +450,10 @@ TEST_F(ScrollViewTest, UnusableValuesAreRefusedOnce) {
         view->setDirection(static_cast<en_SuperScrollview_Direction>(7));
         EXPECT_EQ(log.count("refused"), 3);
         EXPECT_EQ(log.count("taken as both axes"), 1);
+        for (const CapturedLine& line : log.lines()) {
+            EXPECT_EQ(line.tag, "containers") << line.text;
+            EXPECT_EQ(line.text.rfind("scroll view ", 0), 0u) << line.text;
+        }
     }
     EXPECT_EQ(view->getViewSize().width, 400);
     EXPECT_EQ(view->getDirection(), en_SuperScrollview_Direction_Both);

@@ -78,6 +78,8 @@ TEST(JsonValueTest, ValuesRoundTripAndOutputIsValidUtf8) {
     // Script strings may hold any bytes: each bad one becomes U+FFFD, controls are escaped.
     EXPECT_EQ(JsonValue(std::string("a\xFF\xC3(\x01\xED\xA0\x80z", 9)).dump(),
               "\"a\\ufffd\\ufffd(\\u0001\\ufffd\\ufffd\\ufffdz\"");
+    // Bytes above F4 start no character, whatever follows them.
+    EXPECT_EQ(JsonValue(std::string("\xF5\x80\x80\xFF")).dump(), "\"\\ufffd\\ufffd\\ufffd\\ufffd\"");
 }
 
 // An editor on a loopback socket, answered by Poll() on this thread.

@@ -216,6 +216,10 @@ TEST_F(EditTest, APasswordStopsAtItsBufferAtACharacterBoundary) {
     EXPECT_EQ(edit->getString(), std::string(50, 'y'));
     EXPECT_EQ(shown(), std::string(50, '*'));
     EXPECT_EQ(log.count("password of 59 bytes cut to 50"), 1);
+    for (const CapturedLine& line : log.lines()) {
+        EXPECT_EQ(line.tag, "ui") << line.text;
+        EXPECT_EQ(line.text.rfind("edit box ", 0), 0u) << line.text;
+    }
     edit->setString(std::string(200, 'z'));
     EXPECT_EQ(edit->getString(), std::string(XEdit::kPasswordBytes, 'z'));
 

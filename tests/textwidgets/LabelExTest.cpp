@@ -212,6 +212,9 @@ TEST_F(LabelExTest, HugeAndBrokenTextsAreCutAtACharacterBoundary) {
     label->setString(std::string("ok\xe4\xb8", 4));  // a character cut short
     EXPECT_EQ(label->getString(), "ok");
     EXPECT_EQ(log.count("not UTF-8"), 1);
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(log.lines()[0].tag, "ui");
+    EXPECT_EQ(log.lines()[0].text.rfind("rich text label: ", 0), 0u) << log.lines()[0].text;
 }
 
 }  // namespace

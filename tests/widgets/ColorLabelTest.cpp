@@ -101,6 +101,11 @@ TEST_F(ColorLabelTest, MarkupOverItsLimitsIsCutWithOneLogLine) {
         EXPECT_EQ(label->getLabels().size(), c.labels) << c.logged;
         EXPECT_EQ(log.count(c.logged), 1) << c.logged;
         EXPECT_EQ(label->getChildrenCount(), c.labels) << c.logged;
+        for (const CapturedLine& line : log.lines()) {
+            if (line.text.find(c.logged) == std::string::npos) continue;
+            EXPECT_EQ(line.tag, "ui") << line.text;
+            EXPECT_EQ(line.text.rfind("colour label", 0), 0u) << line.text;
+        }
     }
     XColorLabel* font = build(longFont);
     EXPECT_STREQ(font->getLabels()[0]->GetFontName(), XLabel::kDefaultFont);

@@ -10,6 +10,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/resources/FileUtils.h"
+#include "engine/text/Utf8.h"
 
 namespace {
 const char* const kTag = "analytics";
@@ -26,35 +27,6 @@ std::deque<std::string>& pending() {
     return s_pending;
 }
 
-// Length of the well-formed UTF-8 sequence at s[i], or 0 when the bytes there are not one
-// (overlong forms, surrogates and values beyond U+10FFFF included).
-size_t utf8Length(const std::string& s, size_t i) {
-    const auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
-    unsigned char c = byte(i);
-    size_t n;
-    uint32_t cp;
-    if (c < 0x80) return 1;
-    if (c >= 0xC2 && c <= 0xDF) {
-        n = 2;
-        cp = c & 0x1F;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-        n = 3;
-        cp = c & 0x0F;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-        n = 4;
-        cp = c & 0x07;
-    } else {
-        return 0;
-    }
-    if (i + n > s.size()) return 0;
-    for (size_t k = 1; k < n; ++k) {
-        if ((byte(i + k) & 0xC0) != 0x80) return 0;
-        cp = (cp << 6) | (byte(i + k) & 0x3F);
-    }
-    if ((n == 3 && cp < 0x800) || (n == 4 && cp < 0x10000) || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-        return 0;
-    return n;
-}
 }  // namespace
 
 const char* const TDReportLog::kFileName = "talkingdata.jsonl";
@@ -138,7 +110,7 @@ std::string TDReportLine::quote(const std::string& value, bool* replaced) {
     for (size_t i = 0; i < value.size();) {
         unsigned char c = static_cast<unsigned char>(value[i]);
         if (c >= 0x80) {
-            size_t n = utf8Length(value, i);
+            size_t n = engine::utf8WellFormedLength(value.data(), value.size(), i);
             if (n == 0) {
                 out += "\xEF\xBF\xBD";
                 if (replaced) *replaced = true;
