@@ -25,13 +25,13 @@
 #include "GameClient/devtools/CLuaDebugger.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
+#include "engine/base/ScriptSupport.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/GLView.h"
 #include "engine/render/headless/HeadlessRenderer.h"
 #include "engine/resources/FileUtils.h"
 #include "engine/scene/Scene.h"
 #include "engine/script/LuaEngine.h"
-#include "engine/script/ScriptSupport.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "engine/base/Assert.h"
 #include "engine/script/LuaStack.h"
 
-namespace container_binding {
+namespace containers_binding {
 
 namespace {
 
@@ -98,4 +98,4 @@ int getDelegate(XPage* self, lua_State* L) {
     return getAny(self, L, "XPageDelegate");
 }
 
-}  // namespace container_binding
+}  // namespace containers_binding

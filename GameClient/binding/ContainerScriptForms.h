@@ -18,7 +18,7 @@ class XPage;
 class XScrollViewBase;
 class XSuperScrollView;
 
-namespace container_binding {
+namespace containers_binding {
 
 // `delegate` is the stack index of a table, a native delegate of the view's kind, or nil; anything
 // else raises a script error and changes nothing.
@@ -28,4 +28,4 @@ void setDelegate(XPage* self, lua_State* L, int delegate);
 int getDelegate(XSuperScrollView* self, lua_State* L);
 int getDelegate(XPage* self, lua_State* L);
 
-}  // namespace container_binding
+}  // namespace containers_binding

@@ -15,7 +15,7 @@
 #include "engine/base/ScriptObjects.h"
 #include "engine/script/ToluaSupport.h"
 
-namespace client_binding {
+namespace net_binding {
 namespace {
 const char* const kTag = "script";
 
@@ -174,4 +174,4 @@ void writeLong(CDataArchive* self, double value) {
     self->writeLong(toInt32(value));
 }
 
-}  // namespace client_binding
+}  // namespace net_binding

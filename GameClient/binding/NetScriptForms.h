@@ -12,7 +12,7 @@ class CDataArchive;
 class ISocketManager;
 class CSocketManager;
 
-namespace client_binding {
+namespace net_binding {
 
 // SendData(text, len): a body of `len` bytes, the text's then zeros (as Init and Write); negative
 // and oversized counts are refused with the socket manager's log line.
@@ -47,6 +47,4 @@ void writeLong(CDataArchive* self, double value);
 // from 2^32 to all bits set); NaN gives 0. Never undefined behaviour.
 int32_t toInt32(double value);
 
-}  // namespace client_binding
-
-using namespace client_binding;
+}  // namespace net_binding

@@ -12,6 +12,7 @@
 #include "GameClient/ui/XMainWnd.h"
 #include "GameClient/ui/XWindow.h"
 #include "engine/scene/Node.h"
+#include "engine/script/ToluaCollector.h"
 
 namespace ui_binding {
 
@@ -46,41 +47,28 @@ bool canLink(const TiXmlNode* parent, const TiXmlNode* node) {
     return true;
 }
 
-// Drops the collector's ownership of `node`, if it had any.
-void forgetCollection(lua_State* L, void* node) {
-    const int top = lua_gettop(L);
-    lua_pushstring(L, "tolua_gc");
-    lua_rawget(L, LUA_REGISTRYINDEX);
-    if (lua_istable(L, -1)) {
-        lua_pushlightuserdata(L, node);
-        lua_pushnil(L);
-        lua_rawset(L, -3);
-    }
-    lua_settop(L, top);
-}
-
 }  // namespace
 
 TiXmlNode* LinkEndChild(TiXmlNode* self, lua_State* L, TiXmlNode* node) {
     if (!canLink(self, node)) return nullptr;
-    forgetCollection(L, node);
+    engine::dropCollectorClaim(L, node);  // the tree owns it now
     return self->LinkEndChild(node);
 }
 
 void addChild(CXmlParser* self, lua_State* L, TiXmlNode* node) {
     if (!self->GetDocument() || !canLink(self->GetDocument(), node)) return;
-    forgetCollection(L, node);
+    engine::dropCollectorClaim(L, node);  // the tree owns it now
     self->addChild(node);
 }
 
 void addChild(CXmlParser* self, lua_State* L, TiXmlNode* parent, TiXmlNode* node) {
     if (!self->GetDocument() || !canLink(parent, node)) return;
-    forgetCollection(L, node);
+    engine::dropCollectorClaim(L, node);  // the tree owns it now
     self->addChild(parent, node);
 }
 
 void deleteNode(TiXmlNode* self, lua_State* L) {
-    forgetCollection(L, self);
+    engine::dropCollectorClaim(L, self);  // deleted here, not again by the collector
     // Its value and those of the nodes below turn into null objects: they all die here.
     CXmlParser::ForgetScriptNodes(self);
     if (TiXmlNode* parent = self->Parent())

@@ -27,5 +27,3 @@ void setPOSTData(HTTPRequest* self, lua_State* L, lua_Object data);
 int getResponseDataLua(HTTPRequest* self, lua_State* L);
 
 }  // namespace update_binding
-
-using namespace update_binding;

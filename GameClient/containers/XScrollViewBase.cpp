@@ -11,12 +11,12 @@
 #include "engine/actions/Sequence.h"
 #include "engine/base/Log.h"
 #include "engine/base/RefPtr.h"
+#include "engine/base/ScriptSupport.h"
 #include "engine/input/Touch.h"
 #include "engine/platform/Director.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Sprite.h"
 #include "engine/script/LuaEngine.h"
-#include "engine/script/ScriptSupport.h"
 #include "engine/script/ToluaSupport.h"
 
 namespace {

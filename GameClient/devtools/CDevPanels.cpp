@@ -15,11 +15,11 @@
 #include "GameClient/net/CSocketManager.h"
 #include "GameClient/ui/XDesktop.h"
 #include "GameClient/ui/XWindow.h"
+#include "engine/base/ScriptSupport.h"
 #include "engine/platform/Director.h"
 #include "engine/resources/TextureCache.h"
 #include "engine/scene/Scene.h"
 #include "engine/script/LuaEngine.h"
-#include "engine/script/ScriptSupport.h"
 
 namespace {
 

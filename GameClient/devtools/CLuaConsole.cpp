@@ -4,9 +4,9 @@
 #include <lua.hpp>
 
 #include "engine/base/Log.h"
+#include "engine/base/ScriptSupport.h"
 #include "engine/script/LuaEngine.h"
 #include "engine/script/LuaStack.h"
-#include "engine/script/ScriptSupport.h"
 
 namespace {
 

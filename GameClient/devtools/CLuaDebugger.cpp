@@ -25,9 +25,9 @@
 
 #include "GameClient/devtools/CLuaConsole.h"
 #include "engine/base/Log.h"
+#include "engine/base/ScriptSupport.h"
 #include "engine/script/LuaEngine.h"
 #include "engine/script/LuaStack.h"
-#include "engine/script/ScriptSupport.h"
 
 namespace {
 

@@ -24,9 +24,9 @@
 #include "engine/base/Log.h"
 #include "engine/base/RefPtr.h"
 #include "engine/base/ScriptObjects.h"
+#include "engine/base/ScriptSupport.h"
 #include "engine/platform/NotificationCenter.h"
 #include "engine/resources/FileUtils.h"
-#include "engine/script/ScriptSupport.h"
 
 namespace {
 

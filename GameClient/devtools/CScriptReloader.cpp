@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "engine/base/Log.h"
+#include "engine/base/ScriptSupport.h"
 #include "engine/resources/FileUtils.h"
 #include "engine/script/LuaEngine.h"
 #include "engine/script/LuaStack.h"
-#include "engine/script/ScriptSupport.h"
 
 namespace {
 

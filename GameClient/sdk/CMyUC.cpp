@@ -10,9 +10,9 @@
 #include "GameClient/shell/ClientPaths.h"
 #include "engine/base/Log.h"
 #include "engine/base/MessageBox.h"
+#include "engine/base/ScriptSupport.h"
 #include "engine/resources/FileUtils.h"
 #include "engine/script/LuaEngine.h"
-#include "engine/script/ScriptSupport.h"
 
 using velmorasdk::VelmorSdk;
 

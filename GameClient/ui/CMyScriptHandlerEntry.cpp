@@ -1,7 +1,7 @@
 // Script handler entries: numbering and release of the script function.
 #include "GameClient/ui/CMyScriptHandlerEntry.h"
 
-#include "engine/script/ScriptSupport.h"
+#include "engine/base/ScriptSupport.h"
 
 namespace {
 // The process-wide entry counter; entries are numbered from 1. Main thread only.

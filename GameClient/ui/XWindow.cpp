@@ -7,10 +7,10 @@
 #include "GameClient/ui/XDesktop.h"
 #include "engine/base/Log.h"
 #include "engine/base/RefPtr.h"
+#include "engine/base/ScriptSupport.h"
 #include "engine/input/Touch.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Sprite.h"
-#include "engine/script/ScriptSupport.h"
 
 namespace {
 const char* const kTag = "ui";

@@ -1,7 +1,7 @@
 // Call-function actions: a member function of a retained target, or a script handler.
 #include "engine/actions/CallFunc.h"
 
-#include "engine/script/ScriptSupport.h"
+#include "engine/base/ScriptSupport.h"
 
 namespace engine {
 

@@ -1,7 +1,7 @@
 // Call-function actions that pass the acting node.
 #include "engine/actions/CallFuncN.h"
 
-#include "engine/script/ScriptSupport.h"
+#include "engine/base/ScriptSupport.h"
 
 namespace engine {
 

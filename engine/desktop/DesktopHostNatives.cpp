@@ -10,12 +10,12 @@
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
+#include "engine/base/ScriptSupport.h"
 #include "engine/jni/JniHelper.h"
 #include "engine/platform/Director.h"
 #include "engine/render/Renderer.h"
 #include "engine/resources/FileUtils.h"
 #include "engine/script/LuaEngine.h"
-#include "engine/script/ScriptSupport.h"
 
 using engine::JniHelper;
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "engine/base/Log.h"
-#include "engine/script/ScriptSupport.h"
+#include "engine/base/ScriptSupport.h"
 
 namespace engine {
 

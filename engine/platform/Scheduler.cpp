@@ -8,7 +8,7 @@
 #include <algorithm>
 
 #include "engine/base/Log.h"
-#include "engine/script/ScriptSupport.h"
+#include "engine/base/ScriptSupport.h"
 
 namespace engine {
 namespace {

@@ -1,10 +1,10 @@
 // Layers: touch and keypad registration while on stage, and the script handlers.
 #include "engine/scene/Layer.h"
 
+#include "engine/base/ScriptSupport.h"
 #include "engine/input/KeypadDispatcher.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/platform/Director.h"
-#include "engine/script/ScriptSupport.h"
 
 namespace engine {
 namespace {

@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "engine/base/Ref.h"
+#include "engine/base/ScriptSupport.h"
 #include "engine/base/Selectors.h"
 #include "engine/math/AffineTransform.h"
 #include "engine/math/Color.h"
 #include "engine/math/Point.h"
 #include "engine/math/Rect.h"
 #include "engine/math/Size.h"
-#include "engine/script/ScriptSupport.h"
 
 namespace engine {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/ScriptSupport.h"
 #include "engine/script/LuaStack.h"
-#include "engine/script/ScriptSupport.h"
 
 namespace engine {
 

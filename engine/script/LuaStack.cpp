@@ -13,6 +13,7 @@
 #include "engine/base/Ref.h"
 #include "engine/base/ScriptObjects.h"
 #include "engine/script/ScriptCallState.h"
+#include "engine/script/ToluaCollector.h"
 #include "engine/script/ToluaSupport.h"
 
 namespace engine {
@@ -91,14 +92,7 @@ void forgetObject(lua_State* L, const void* object, const char* type) {
     clearBoxIn(L, lua_gettop(L), key);
     lua_settop(L, top);
     // An object the collector owned must not be deleted again when its old value is collected.
-    lua_pushstring(L, "tolua_gc");
-    lua_rawget(L, LUA_REGISTRYINDEX);
-    if (lua_istable(L, -1)) {
-        lua_pushlightuserdata(L, key);
-        lua_pushnil(L);
-        lua_rawset(L, -3);
-    }
-    lua_settop(L, top);
+    dropCollectorClaim(L, key);
 }
 
 void onTrackedObjectDestroyed(Ref* object) {

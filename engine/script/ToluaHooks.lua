@@ -23,6 +23,7 @@ ENGINE_REF_TYPES = {
     "CallFunc", "CallFuncN", "MoveBy", "MoveTo", "FadeIn", "FadeOut", "FadeTo", "TintTo", "TintBy",
     "Repeat", "RepeatForever", "FlipX", "FlipY", "ActionTween", "Animate", "Show", "Hide",
     "RemoveSelf", "Spawn", "RotateBy", "ScaleTo", "Texture2D", "SpriteFrame", "Animation",
+    "TextFieldTTF",
 }
 
 -- Plain classes whose owners report the end of their objects (engine/base/ScriptObjects.h): the

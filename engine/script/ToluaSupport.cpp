@@ -12,6 +12,7 @@
 #include "engine/base/ScriptObjects.h"
 #include "engine/script/LuaStack.h"
 #include "engine/script/ScriptCallState.h"
+#include "engine/script/ToluaCollector.h"
 
 namespace engine {
 namespace {
@@ -434,12 +435,11 @@ void forgetDeletedSelf(lua_State* L, const void* object) {
         drop(-1);
     }
     lua_settop(L, top);
-    for (const char* name : {"tolua_ubox", "tolua_gc"}) {
-        lua_pushstring(L, name);
-        lua_rawget(L, LUA_REGISTRYINDEX);
-        drop(-1);
-        lua_settop(L, top);
-    }
+    lua_pushstring(L, "tolua_ubox");
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    drop(-1);
+    lua_settop(L, top);
+    dropCollectorClaim(L, const_cast<void*>(object));
 }
 
 void countNewScriptReference(Ref* object) {

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/script/ScriptSupport.h"
+#include "engine/base/ScriptSupport.h"
 
 LuaRunner::LuaRunner() {
     engine::LuaEngine::destroyInstance();

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/script/ScriptSupport.h"
+#include "engine/base/ScriptSupport.h"
 
 class RecordingScriptEngine : public engine::ScriptEngineProtocol {
 public:

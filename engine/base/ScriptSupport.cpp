@@ -1,5 +1,5 @@
 // The process-wide holder of the current script engine.
-#include "engine/script/ScriptSupport.h"
+#include "engine/base/ScriptSupport.h"
 
 namespace engine {
 
