@@ -14,7 +14,7 @@
 #include "engine/scene/Scene.h"
 #include "support/ReadFile.h"
 #include "support/RenderFixture.h"
-#include "widgets/WidgetTestSupport.h"
+#include "ui/WidgetTestSupport.h"
 
 namespace {
 

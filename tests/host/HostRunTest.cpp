@@ -109,7 +109,7 @@ TEST_F(HostRun, RunLuaPrintsToStdoutAndReportsErrorsInTheExitStatus) {
         // The engine's caches are emptied when the client ends: nothing is left for the leak check.
         {"bitmap_label.lua", 0, "bitmap label destroyed", ""},
         // Every kind of drawing, nodes and windows with values no frame can show among them.
-        {"../smoke/draw_all.lua", 0, "smoke: drawn", ""},
+        {"../render/draw_all.lua", 0, "smoke: drawn", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.script);

@@ -14,7 +14,7 @@
 #include "engine/scene/RenderTexture.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
-#include "launch/LaunchTestSupport.h"
+#include "update/LaunchTestSupport.h"
 #include "support/LogCapture.h"
 
 namespace {

@@ -125,7 +125,7 @@ bool RenderFixture::writePng(const std::string& path, int width, int height,
 bool RenderFixture::writeDigitsFont() {
     std::vector<uint8_t> fnt;
     return engine::FileUtils::instance().getFileData(
-               std::string(testing_paths::dataDir()) + "/render/digits.fnt", &fnt) &&
+               std::string(testing_paths::dataDir()) + "/scene/digits.fnt", &fnt) &&
            writeFile(scratchDir() + "digits.fnt", std::string(fnt.begin(), fnt.end())) &&
            writePng(scratchDir() + "digits page.png", 64, 32,
                     [](int, int) { return engine::Color4B(255, 255, 255, 255); });

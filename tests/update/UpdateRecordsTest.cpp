@@ -23,7 +23,7 @@
 #include "engine/base/MessageBox.h"
 #include "engine/resources/FileUtils.h"
 #include "engine/resources/UserDefault.h"
-#include "launch/LaunchTestSupport.h"
+#include "update/LaunchTestSupport.h"
 #include "support/LogCapture.h"
 #include "support/LoopbackServer.h"
 

@@ -19,7 +19,7 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/resources/UserDefault.h"
 #include "engine/scene/Scene.h"
-#include "launch/LaunchTestSupport.h"
+#include "update/LaunchTestSupport.h"
 #include "support/LogCapture.h"
 
 using updatetest::randomBytes;
