@@ -297,21 +297,7 @@ TEST_F(BoxGridBuildTest, ViewBoxsElements) {
     EXPECT_TRUE(log.contains("viewcount 100000000"));
 }
 
-class BoxGridScriptTest : public BoxGridTest {
-protected:
-    void SetUp() override {
-        BoxGridTest::SetUp();
-        registerClientBinding();
-        lua = std::make_unique<LuaRunner>();
-        lua->engine()->pushObject(screen, "XMainWnd");
-        lua_setglobal(lua->state(), "screen");
-    }
-    void TearDown() override {
-        lua.reset();
-        BoxGridTest::TearDown();
-    }
-    std::unique_ptr<LuaRunner> lua;
-};
+using BoxGridScriptTest = ScreenScriptFixture<BoxGridTest>;
 
 TEST_F(BoxGridScriptTest, GridsFromLua) {
     ASSERT_TRUE(lua->run(R"(

@@ -6,9 +6,11 @@
 #include <memory>
 #include <string>
 
+#include "GameClient/binding/ClientBinding.h"
 #include "GameClient/ui/XDesktop.h"
 #include "GameClient/ui/XMainWnd.h"
 #include "support/DirectorFixture.h"
+#include "support/LuaRunner.h"
 #include "ui/UiTestSupport.h"
 
 class ContainerFixture : public DirectorFixture {
@@ -26,6 +28,25 @@ protected:
     XDesktop* desktop = nullptr;
     XMainWnd* screen = nullptr;
     std::unique_ptr<Finger> finger;
+};
+
+// A container fixture whose full-screen window is the script global `screen`, with the client's
+// binding loaded.
+template <class Fixture>
+class ScreenScriptFixture : public Fixture {
+protected:
+    void SetUp() override {
+        Fixture::SetUp();
+        registerClientBinding();
+        lua = std::make_unique<LuaRunner>();
+        lua->engine()->pushObject(this->screen, "XMainWnd");
+        lua_setglobal(lua->state(), "screen");
+    }
+    void TearDown() override {
+        lua.reset();
+        Fixture::TearDown();
+    }
+    std::unique_ptr<LuaRunner> lua;
 };
 
 // The container fixtures' folder as the only search path.

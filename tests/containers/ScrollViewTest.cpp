@@ -475,25 +475,36 @@ TEST_F(ScrollViewTest, UnusableValuesAreRefusedOnce) {
 class ScrollViewDrawTest : public RenderFixture, public ::testing::WithParamInterface<std::pair<int, int>> {
 protected:
     ScrollViewDrawTest() : RenderFixture(GetParam().first, GetParam().second) {}
-};
-
-TEST_P(ScrollViewDrawTest, DrawsOnlyInsideTheViewAndSkipsWhatIsOutside) {
-    const std::string red = scratchDir() + "red.png";
-    ASSERT_TRUE(writePng(red, 20, 20, [](int, int) { return engine::Color4B(255, 0, 0, 255); }));
-    XSuperScrollView* view = XSuperScrollView::create();
-    scene()->addChild(view);
-    view->setPosition(100, 100);
-    view->setViewSize(engine::Size(200, 100));
-    view->setDirection(en_SuperScrollview_Direction_V);
-    for (int i = 0; i < 50; ++i) {
+    void SetUp() override {
+        RenderFixture::SetUp();
+        red = scratchDir() + "red.png";
+        ASSERT_TRUE(writePng(red, 20, 20, [](int, int) { return engine::Color4B(255, 0, 0, 255); }));
+    }
+    // A 200 x 100 view at (100, 100) in the scene.
+    XSuperScrollView* view() {
+        XSuperScrollView* v = XSuperScrollView::create();
+        scene()->addChild(v);
+        v->setPosition(100, 100);
+        v->setViewSize(engine::Size(200, 100));
+        return v;
+    }
+    // A 200 x 20 row filled with the red picture.
+    XWindow* redRow() {
         auto* holder = XWindow::create();
         holder->setContentSize(engine::Size(200, 20));
         engine::Sprite* picture = engine::Sprite::create(red);
-        picture->setScaleX(10);  // 200 x 20
+        picture->setScaleX(10);
         picture->setPosition(100, 10);
         holder->addChild(picture);
-        view->addNodeToContainer(holder);
+        return holder;
     }
+    std::string red;  // 20 x 20 red picture
+};
+
+TEST_P(ScrollViewDrawTest, DrawsOnlyInsideTheViewAndSkipsWhatIsOutside) {
+    XSuperScrollView* view = this->view();
+    view->setDirection(en_SuperScrollview_Direction_V);
+    for (int i = 0; i < 50; ++i) view->addNodeToContainer(redRow());
     view->gotoTop();
     view->setContentOffset(view->getContentOffset() + engine::Point(0, 10));  // rows cut at both edges
     step();
@@ -515,24 +526,11 @@ TEST_P(ScrollViewDrawTest, DrawsOnlyInsideTheViewAndSkipsWhatIsOutside) {
 // A long list is laid out once and its visible rows are found by position; rows moved by hand,
 // added to the container directly or shown out of order are still drawn where they are.
 TEST_P(ScrollViewDrawTest, LongListsDrawTheRowsWhereverTheyAre) {
-    const std::string red = scratchDir() + "red.png";
-    ASSERT_TRUE(writePng(red, 20, 20, [](int, int) { return engine::Color4B(255, 0, 0, 255); }));
-    XSuperScrollView* view = XSuperScrollView::create();
-    scene()->addChild(view);
-    view->setPosition(100, 100);
-    view->setViewSize(engine::Size(200, 100));
+    XSuperScrollView* view = this->view();
     view->setDirection(en_SuperScrollview_Direction_V);
     view->setCellSpace(5);
     std::vector<XWindow*> rows;
-    const auto row = [&]() {
-        auto* holder = XWindow::create();
-        holder->setContentSize(engine::Size(200, 20));
-        engine::Sprite* picture = engine::Sprite::create(red);
-        picture->setScaleX(10);
-        picture->setPosition(100, 10);
-        holder->addChild(picture);
-        return holder;
-    };
+    const auto row = [this]() { return redRow(); };
     for (int i = 0; i < 500; ++i) {
         rows.push_back(row());
         view->addNodeToContainer(rows.back());
@@ -575,12 +573,7 @@ TEST_P(ScrollViewDrawTest, LongListsDrawTheRowsWhereverTheyAre) {
 }
 
 TEST_P(ScrollViewDrawTest, PicturesStickingIntoTheViewAreDrawn) {
-    const std::string red = scratchDir() + "red.png";
-    ASSERT_TRUE(writePng(red, 20, 20, [](int, int) { return engine::Color4B(255, 0, 0, 255); }));
-    XSuperScrollView* view = XSuperScrollView::create();
-    scene()->addChild(view);
-    view->setPosition(100, 100);
-    view->setViewSize(engine::Size(200, 100));
+    XSuperScrollView* view = this->view();
     auto* holder = XWindow::create();
     holder->setContentSize(engine::Size(200, 20));
     view->getContainer()->addChild(holder);

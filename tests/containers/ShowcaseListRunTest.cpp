@@ -1,30 +1,17 @@
 // The showcase's scrolling containers end to end: the built gameclient runs the showcase script
 // headless; scripted touches tap a button of the list, fling the list to its end, swipe the page
 // view to its second page and tap a box of the grid at the end of the scrolled list.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
 #include <stdlib.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "support/HostRun.h"
 #include "support/TestPaths.h"
 
-extern char** environ;
-
 namespace {
-
-std::string readFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream buffer;
-    buffer << file.rdbuf();
-    return buffer.str();
-}
 
 TEST(ShowcaseListRun, FlingSwipeAndTapThroughTheScrolledList) {
     char pattern[] = "/tmp/showcase-list-XXXXXX";
@@ -54,21 +41,10 @@ TEST(ShowcaseListRun, FlingSwipeAndTapThroughTheScrolledList) {
         dir + "/input.txt",
         "--run-lua",
         std::string(testing_paths::sourceDir()) + "/demo/resources/lua/showcase.lua"};
-    std::vector<char*> argv;
-    for (const auto& a : all) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    const std::string outPath = dir + "/stdout.txt", errPath = dir + "/stderr.txt";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = -1;
-    ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    const std::string out = readFile(outPath), err = readFile(errPath);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << err;
+    const host_run::Result r = host_run::run(all);
+    const std::string& out = r.out;
+    const std::string& err = r.err;
+    EXPECT_EQ(r.status, 0) << err;
     EXPECT_NE(out.find("showcase: list 1108 high, 3 pages\n"
                        "showcase: item 1 tapped\n"
                        "showcase: box 0 tapped, page 2 of 3\n"),

@@ -109,21 +109,7 @@ TEST_F(ViewBuildTest, CheckerRulesForTheViews) {
     for (const Case& c : cases) EXPECT_EQ(problems(c.xml), c.problems) << c.xml;
 }
 
-class ViewScriptTest : public ContainerFixture {
-protected:
-    void SetUp() override {
-        ContainerFixture::SetUp();
-        registerClientBinding();
-        lua = std::make_unique<LuaRunner>();
-        lua->engine()->pushObject(screen, "XMainWnd");
-        lua_setglobal(lua->state(), "screen");
-    }
-    void TearDown() override {
-        lua.reset();
-        ContainerFixture::TearDown();
-    }
-    std::unique_ptr<LuaRunner> lua;
-};
+using ViewScriptTest = ScreenScriptFixture<ContainerFixture>;
 
 TEST_F(ViewScriptTest, ScrollViewsFromLuaWithADelegateTable) {
     ASSERT_TRUE(lua->run(R"(

@@ -1,7 +1,7 @@
 // The Lua debugger in process: the protocol's JSON refuses what is malformed and writes valid
 // UTF-8 whatever a script's strings hold; an attached editor costs no debug hook until a
 // breakpoint or a pause needs one, and the hook goes when nothing does. The stops themselves are
-// driven end to end through the built host (tests/debugger).
+// driven end to end through the built host (tests/devtools/dap).
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>

@@ -6,21 +6,16 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "GameClient/devtools/ScreenGallery.h"
 #include "engine/resources/Texture2D.h"
 #include "support/DirectorFixture.h"
+#include "support/ReadFile.h"
 
 namespace {
 
-std::string readFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using testing_files::readFile;
 
 class GalleryProblemsTest : public DirectorFixture {
 protected:

@@ -2,38 +2,24 @@
 // libgame.so, headless and fast), and its exit status, output and files are checked.
 #include <SDL.h>
 #include <SDL_image.h>
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "support/HostRun.h"
+#include "support/ReadFile.h"
 #include "support/TestPaths.h"
-
-extern char** environ;
 
 namespace {
 
-struct RunResult {
-    int status = -1;  // exit status, or -1 when the process did not exit normally
-    std::string out;
-    std::string err;
-};
-
-std::string readFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream buffer;
-    buffer << file.rdbuf();
-    return buffer.str();
-}
+using RunResult = host_run::Result;
+using testing_files::readFile;
 
 class HostRun : public ::testing::Test {
 protected:
@@ -62,30 +48,9 @@ protected:
     }
 
     RunResult runRaw(const std::vector<std::string>& all) {
-        std::vector<char*> argv;
-        for (const auto& a : all) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        std::string outPath = path("stdout.txt");
-        std::string errPath = path("stderr.txt");
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (!m_stdin.empty()) posix_spawn_file_actions_addopen(&actions, 0, m_stdin.c_str(), O_RDONLY, 0);
-        pid_t pid = -1;
-        int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        RunResult result;
-        if (rc != 0) {
-            ADD_FAILURE() << "cannot start " << argv[0];
-            return result;
-        }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        result.out = readFile(outPath);
-        result.err = readFile(errPath);
-        return result;
+        host_run::Options options;
+        options.stdinPath = m_stdin;
+        return host_run::run(all, options);
     }
 
     std::string write(const std::string& name, const std::string& content) {
@@ -144,7 +109,7 @@ TEST_F(HostRun, RunLuaPrintsToStdoutAndReportsErrorsInTheExitStatus) {
         // The engine's caches are emptied when the client ends: nothing is left for the leak check.
         {"bitmap_label.lua", 0, "bitmap label destroyed", ""},
         // Every kind of drawing, nodes and windows with values no frame can show among them.
-        {"../smoke/draw_all.lua", 0, "smoke: drawn", ""},
+        {"../render/draw_all.lua", 0, "smoke: drawn", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.script);

@@ -12,34 +12,20 @@
 #include "NetTestSupport.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/Scheduler.h"
+#include "support/ClientSocketFixture.h"
 #include "support/LogCapture.h"
 
 using namespace nettest;
 
 namespace {
-CSocketManager& manager() {
-    return g_GlobalClient.m_SocketManager;
-}
-
-class SocketManagerTest : public ::testing::Test {
+class SocketManagerTest : public ClientSocketFixture {
 protected:
     void SetUp() override {
-        engine::Director::instance().resetForTests();
-        g_ClientSocketSink.resetForTests();
-        manager().Close();
-        ASSERT_TRUE(manager().Create());
-        ASSERT_TRUE(g_ClientSocketSink.Create());
-        manager().SetClientSocketSink(&g_ClientSocketSink);
+        ClientSocketFixture::SetUp();
+        if (HasFatalFailure()) return;
         g_GlobalClient.setChannelState(false);
         ASSERT_TRUE(manager().Connect("127.0.0.1", server.port()));
         ASSERT_TRUE(server.waitForClients(1));
-    }
-    void TearDown() override {
-        manager().Close();
-        // Deliver nothing left over into the next test.
-        while (manager().GetPendingPacketCount() > 0) manager().update(0);
-        g_ClientSocketSink.resetForTests();
-        engine::Director::instance().resetForTests();
     }
     // Waits until the receive thread has queued `count` packets.
     bool queued(int count) {

@@ -9,43 +9,29 @@
 #include "GameClient/shell/CGlobalClient.h"
 #include "NetTestSupport.h"
 #include "engine/platform/Scheduler.h"
+#include "support/ClientSocketFixture.h"
 #include "support/LogCapture.h"
 
 using namespace nettest;
 
 namespace {
-CSocketManager& manager() {
-    return g_GlobalClient.m_SocketManager;
-}
-
 // A loopback port with nothing listening on it (taken from a server that then goes away).
 int closedPort() {
     LoopbackServer probe;
     return probe.port();
 }
 
-class SocketSinkTest : public ::testing::Test {
+class SocketSinkTest : public ClientSocketFixture {
 protected:
     void SetUp() override {
-        engine::Director::instance().resetForTests();
-        g_ClientSocketSink.resetForTests();
-        manager().Close();
-        ASSERT_TRUE(manager().Create());
-        ASSERT_TRUE(g_ClientSocketSink.Create());
-        manager().SetClientSocketSink(&g_ClientSocketSink);
+        ClientSocketFixture::SetUp();
+        if (HasFatalFailure()) return;
         port = closedPort();
         SGameParameter& p = g_GameParameter.GetParameter();
-        saved = p;
         copyParameterText(p.szServerIP, "127.0.0.1", "ip");
         p.dwServerPort = static_cast<DWORD>(port);
         p.dwReConnectTimes = 4;
         p.dwReConnectInterval = 1;
-    }
-    void TearDown() override {
-        manager().Close();
-        g_ClientSocketSink.resetForTests();
-        g_GameParameter.GetParameter() = saved;
-        engine::Director::instance().resetForTests();
     }
     // Steps `frames` frames of 0.25 s; returns the frame numbers (1-based) in which an attempt ran.
     std::vector<int> attemptsOver(int frames, LogCapture& log) {
@@ -59,7 +45,6 @@ protected:
     }
 
     int port = 0;
-    SGameParameter saved;
 };
 }  // namespace
 

@@ -23,12 +23,7 @@ protected:
         RenderFixture::SetUp();
         ASSERT_TRUE(
             writePng(scratchDir() + "red.png", 8, 4, [](int, int) { return Color4B(255, 0, 0, 255); }));
-        std::vector<uint8_t> fnt;
-        ASSERT_TRUE(engine::FileUtils::instance().getFileData(
-            std::string(testing_paths::dataDir()) + "/render/digits.fnt", &fnt));
-        ASSERT_TRUE(writeFile(scratchDir() + "digits.fnt", std::string(fnt.begin(), fnt.end())));
-        ASSERT_TRUE(writePng(scratchDir() + "digits page.png", 64, 32,
-                             [](int, int) { return Color4B(255, 255, 255, 255); }));
+        ASSERT_TRUE(writeDigitsFont());
         engine::FileUtils::instance().setSearchPaths({scratchDir()});
         lua.engine()->pushObject(scene());
         lua_setglobal(lua.state(), "scene");

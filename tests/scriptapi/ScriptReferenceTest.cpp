@@ -17,15 +17,11 @@
 #include "GameClient/ui/LayoutElementTable.h"
 #include "support/DirectorFixture.h"
 #include "support/LuaRunner.h"
+#include "support/ReadFile.h"
 
 namespace {
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using testing_files::readFile;
 
 const std::string kDocs = SCRIPTAPI_DOCS_DIR;
 

@@ -21,6 +21,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/ReadFile.h"
+
 extern char** environ;
 
 namespace {
@@ -58,12 +60,7 @@ std::string findNginx() {
     return "nginx";
 }
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
+using testing_files::readFile;
 }  // namespace
 
 NginxServer::NginxServer(std::string extraServerConfig) : m_extra(std::move(extraServerConfig)) {

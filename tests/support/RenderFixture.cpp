@@ -13,6 +13,7 @@
 #include "engine/resources/Texture2D.h"
 #include "engine/resources/TextureCache.h"
 #include "engine/scene/Scene.h"
+#include "support/TestPaths.h"
 
 using engine::Color4B;
 
@@ -119,6 +120,15 @@ bool RenderFixture::writePng(const std::string& path, int width, int height,
     bool ok = t->initWithPixels(rgba.data(), width, height) && t->saveToPNG(path);
     t->release();
     return ok;
+}
+
+bool RenderFixture::writeDigitsFont() {
+    std::vector<uint8_t> fnt;
+    return engine::FileUtils::instance().getFileData(
+               std::string(testing_paths::dataDir()) + "/scene/digits.fnt", &fnt) &&
+           writeFile(scratchDir() + "digits.fnt", std::string(fnt.begin(), fnt.end())) &&
+           writePng(scratchDir() + "digits page.png", 64, 32,
+                    [](int, int) { return engine::Color4B(255, 255, 255, 255); });
 }
 
 bool RenderFixture::writeFile(const std::string& path, const std::string& bytes) {

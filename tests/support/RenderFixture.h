@@ -51,6 +51,9 @@ protected:
     static bool writePng(const std::string& path, int width, int height,
                          const std::function<engine::Color4B(int, int)>& colourAt);
     static bool writeFile(const std::string& path, const std::string& bytes);
+    // The bitmap font "digits.fnt" of the test data and its page "digits page.png" (white, 64 x 32)
+    // in the scratch folder.
+    bool writeDigitsFont();
 
     int frameWidth() const { return m_frameWidth; }
     int frameHeight() const { return m_frameHeight; }

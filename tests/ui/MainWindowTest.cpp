@@ -56,25 +56,17 @@ std::vector<Tile> select(const std::vector<Tile>& tiles, int y, int z) {
     return row;
 }
 
-class GeneralWindowTest : public DirectorFixture {
+class GeneralWindowTest : public DesktopFixture {
 protected:
     void SetUp() override {
-        DirectorFixture::SetUp();
-        useUiResources();
-        desktop = XDesktop::Create();
-        desktop->retain();
+        DesktopFixture::SetUp();
         ASSERT_TRUE(parser.LoadXmlFile(CWndMgr::kLayoutFile, 1));
-    }
-    void TearDown() override {
-        desktop->release();
-        DirectorFixture::TearDown();
     }
     XGeneralWindow* build(const char* id) {
         XGeneralWindow* window = XGeneralWindow::create();
         EXPECT_TRUE(window->Create(&g_WndSysHelper, desktop, parser.GetNodeByProp("id", id)));
         return window;
     }
-    XDesktop* desktop = nullptr;
     CXmlParser parser;
 };
 
@@ -181,20 +173,15 @@ TEST_F(GeneralWindowTest, TouchesGoToTheChildUnderTheFinger) {
     touch->release();
 }
 
-class ScreenTest : public DirectorFixture {
+class ScreenTest : public DesktopFixture {
 protected:
     void SetUp() override {
-        DirectorFixture::SetUp();
-        useUiResources();
+        DesktopFixture::SetUp();
         CWndMgr::AddScreenFactory(806, []() -> XMainWnd* { return new XMainWnd(); });
         CWndMgr::AddScreenFactory(807, []() -> XMainWnd* { return new XMainWnd(); });
-        desktop = XDesktop::Create();
-        desktop->retain();
-        touch = new engine::Touch();
     }
     void TearDown() override {
-        touch->release();
-        desktop->release();
+        releaseDesktop();
         engine::SpriteFrameCache::instance().removeSpriteFrames();
         DirectorFixture::TearDown();
     }
@@ -204,8 +191,6 @@ protected:
         return touch;
     }
     CWndMgr manager;
-    XDesktop* desktop = nullptr;
-    engine::Touch* touch = nullptr;
 };
 
 TEST_F(ScreenTest, ClosingAScreenRemovesItsFrameList) {

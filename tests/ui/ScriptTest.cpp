@@ -20,20 +20,15 @@
 
 namespace {
 
-class WindowScriptTest : public DirectorFixture {
+class WindowScriptTest : public DesktopFixture {
 protected:
     void SetUp() override {
-        DirectorFixture::SetUp();
-        useUiResources();
+        DesktopFixture::SetUp();
         registerClientBinding();
         lua = std::make_unique<LuaRunner>();
-        desktop = XDesktop::Create();
-        desktop->retain();
-        touch = new engine::Touch();
     }
     void TearDown() override {
-        touch->release();
-        desktop->release();
+        releaseDesktop();
         engine::AutoreleasePool::instance().drain();
         lua.reset();
         DirectorFixture::TearDown();
@@ -50,8 +45,6 @@ protected:
     }
 
     std::unique_ptr<LuaRunner> lua;
-    XDesktop* desktop = nullptr;
-    engine::Touch* touch = nullptr;
 };
 
 TEST_F(WindowScriptTest, TapHandlerResultsDecideWhetherTheChildSeesTheTap) {

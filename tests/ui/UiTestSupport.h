@@ -9,8 +9,10 @@
 #include "GameClient/ui/XDesktop.h"
 #include "GameClient/ui/XMainWnd.h"
 #include "GameClient/ui/XWindow.h"
+#include "engine/input/Touch.h"
 #include "engine/math/Point.h"
 #include "engine/math/Rect.h"
+#include "support/DirectorFixture.h"
 
 // Counts of the four touch operations a window received.
 struct TouchCounts {
@@ -56,6 +58,31 @@ public:
 // The ui fixtures' resource folder (tests/data/ui) as the only search path.
 void useUiResources();
 std::string uiDataPath(const std::string& name);
+
+// A running director with the ui fixtures as the search path, a desktop held for the test and one
+// touch object that every tap reuses.
+class DesktopFixture : public DirectorFixture {
+protected:
+    void SetUp() override {
+        DirectorFixture::SetUp();
+        useUiResources();
+        desktop = XDesktop::Create();
+        desktop->retain();
+        touch = new engine::Touch();
+    }
+    // Releases the touch and the desktop; subclasses that drop more go on from here.
+    void releaseDesktop() {
+        touch->release();
+        desktop->release();
+    }
+    void TearDown() override {
+        releaseDesktop();
+        DirectorFixture::TearDown();
+    }
+
+    XDesktop* desktop = nullptr;
+    engine::Touch* touch = nullptr;
+};
 
 // Sends one finger's touches through the GL view, at points given in the desktop's design space.
 class Finger {

@@ -55,13 +55,6 @@ bool writeZip(const std::string& path, const std::vector<ZipEntry>& entries) {
     return zipClose(zip, nullptr) == ZIP_OK && ok;
 }
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
 bool writeFile(const std::string& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));

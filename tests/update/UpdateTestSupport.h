@@ -14,6 +14,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/ReadFile.h"
+
 namespace httplib {
 class Server;
 }
@@ -43,7 +45,7 @@ struct ZipEntry {
 // Writes the archive; false on failure.
 bool writeZip(const std::string& path, const std::vector<ZipEntry>& entries);
 
-std::string readFile(const std::string& path);
+using testing_files::readFile;
 bool writeFile(const std::string& path, const std::string& bytes);
 bool exists(const std::string& path);
 // Hex SHA-256 of the bytes.

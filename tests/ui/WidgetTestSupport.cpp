@@ -1,4 +1,4 @@
-#include "widgets/WidgetTestSupport.h"
+#include "ui/WidgetTestSupport.h"
 
 #include "engine/base/AutoreleasePool.h"
 #include "engine/platform/Director.h"

@@ -1,6 +1,6 @@
-// The launch suite's fixture: a clean director with the demo's resources (layouts 800, 801 and 806,
-// the splash and the animations), a temporary writable folder, fresh user defaults, the global
-// client's configuration pointed at a real nginx, and a running scene with a desktop.
+// The update window suites' fixture: a clean director with the demo's resources (layouts 800, 801
+// and 806, the splash and the animations), a temporary writable folder, fresh user defaults, the
+// global client's configuration pointed at a real nginx, and a running scene with a desktop.
 #pragma once
 
 #include <gtest/gtest.h>

@@ -19,7 +19,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/text/GlyphCache.h"
 #include "support/LogCapture.h"
-#include "widgets/WidgetTestSupport.h"
+#include "ui/WidgetTestSupport.h"
 
 namespace {
 

@@ -23,9 +23,9 @@
 #include "engine/base/MessageBox.h"
 #include "engine/resources/FileUtils.h"
 #include "engine/resources/UserDefault.h"
-#include "launch/LaunchTestSupport.h"
 #include "support/LogCapture.h"
 #include "support/LoopbackServer.h"
+#include "update/LaunchTestSupport.h"
 
 using updatetest::exists;
 using updatetest::randomBytes;

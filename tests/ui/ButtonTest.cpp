@@ -10,7 +10,7 @@
 #include "engine/scene/LabelTTF.h"
 #include "engine/scene/Sprite.h"
 #include "support/LogCapture.h"
-#include "widgets/WidgetTestSupport.h"
+#include "ui/WidgetTestSupport.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "GameClient/ui/XColorLabel.h"
 #include "GameClient/ui/XLabel.h"
 #include "support/LogCapture.h"
-#include "widgets/WidgetTestSupport.h"
+#include "ui/WidgetTestSupport.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "engine/math/AffineTransform.h"
 #include "engine/scene/Sprite.h"
 #include "support/LogCapture.h"
-#include "widgets/WidgetTestSupport.h"
+#include "ui/WidgetTestSupport.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include "engine/scene/RenderTexture.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
-#include "launch/LaunchTestSupport.h"
 #include "support/LogCapture.h"
+#include "update/LaunchTestSupport.h"
 
 namespace {
 

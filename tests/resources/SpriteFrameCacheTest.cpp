@@ -189,7 +189,7 @@ TEST_F(SpriteFrameCacheTest, CommittedSheetFixtureLoads) {
     // A sheet as a packer writes it (format 2), beside its texture.
     std::vector<uint8_t> bytes;
     ASSERT_TRUE(engine::FileUtils::instance().getFileData(
-        std::string(testing_paths::dataDir()) + "/render/packed.plist", &bytes));
+        std::string(testing_paths::dataDir()) + "/resources/packed.plist", &bytes));
     ASSERT_TRUE(writeFile(scratchDir() + "packed.plist", std::string(bytes.begin(), bytes.end())));
     ASSERT_TRUE(writePng(scratchDir() + "packed.png", 32, 16, atlas));
     SpriteFrameCache& cache = SpriteFrameCache::instance();

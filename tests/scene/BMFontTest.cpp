@@ -26,12 +26,7 @@ class BMFontTest : public RenderFixture {
 protected:
     void SetUp() override {
         RenderFixture::SetUp();
-        std::vector<uint8_t> fnt;
-        ASSERT_TRUE(engine::FileUtils::instance().getFileData(
-            std::string(testing_paths::dataDir()) + "/render/digits.fnt", &fnt));
-        ASSERT_TRUE(writeFile(scratchDir() + "digits.fnt", std::string(fnt.begin(), fnt.end())));
-        ASSERT_TRUE(writePng(scratchDir() + "digits page.png", 64, 32,
-                             [](int, int) { return Color4B(255, 255, 255, 255); }));
+        ASSERT_TRUE(writeDigitsFont());
         engine::FileUtils::instance().setSearchPaths({scratchDir()});
     }
     void TearDown() override {

@@ -1,5 +1,5 @@
-// The launch suite's fixture (see LaunchTestSupport.h).
-#include "launch/LaunchTestSupport.h"
+// The update window suites' fixture (see LaunchTestSupport.h).
+#include "update/LaunchTestSupport.h"
 
 #include <gtest/gtest.h>
 

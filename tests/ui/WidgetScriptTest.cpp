@@ -12,7 +12,7 @@
 #include "engine/scene/Scene.h"
 #include "support/LogCapture.h"
 #include "support/LuaRunner.h"
-#include "widgets/WidgetTestSupport.h"
+#include "ui/WidgetTestSupport.h"
 
 namespace {
 

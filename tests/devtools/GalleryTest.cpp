@@ -5,7 +5,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "GameClient/devtools/ScreenGallery.h"
@@ -13,8 +12,9 @@
 #include "GameClient/ui/XStaticBitmap.h"
 #include "engine/resources/Texture2D.h"
 #include "engine/scene/Scene.h"
+#include "support/ReadFile.h"
 #include "support/RenderFixture.h"
-#include "widgets/WidgetTestSupport.h"
+#include "ui/WidgetTestSupport.h"
 
 namespace {
 
@@ -87,11 +87,9 @@ TEST_F(GalleryTest, ScreensMatchTheirReferences) {
         EXPECT_LE(differingPixels(actual, reference, 48), 1280 * 720 / 500)
             << "screen " << id << " differs from its reference; see " << (out / (id + ".png"));
     }
-    std::ifstream index(out / "index.html");
-    std::stringstream html;
-    html << index.rdbuf();
+    const std::string html = testing_files::readFile(out / "index.html");
     for (const char* id : {"1", "2", "3", "4", "5"})
-        EXPECT_NE(html.str().find(std::string("<img src=\"") + id + ".png\""), std::string::npos) << id;
+        EXPECT_NE(html.find(std::string("<img src=\"") + id + ".png\""), std::string::npos) << id;
 }
 
 TEST_F(GalleryTest, PhoneFrameSizes) {

@@ -2,33 +2,26 @@
 // contact sheet, problems of a broken file printed as FILE:LINE: message, and bad command lines.
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
+#include "support/HostRun.h"
 #include "support/TestPaths.h"
 
 namespace {
 
-struct HostRun {
-    int status = -1;
-    std::string out;  // standard output and error
-};
-
-HostRun run(const std::string& arguments) {
-    HostRun r;
-    const std::string command = std::string(GAME_HOST_BINARY) + " " + arguments + " 2>&1";
-    std::FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return r;
-    char buffer[4096];
-    size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) r.out.append(buffer, n);
-    const int status = pclose(pipe);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+// gameclient with `arguments` (split at spaces), standard error merged into `out`.
+host_run::Result run(const std::string& arguments) {
+    std::vector<std::string> argv = {GAME_HOST_BINARY};
+    std::istringstream words(arguments);
+    for (std::string word; words >> word;) argv.push_back(word);
+    host_run::Options options;
+    options.mergeOutput = true;
+    return host_run::run(argv, options);
 }
 
 class AnimHost : public ::testing::Test {
@@ -47,14 +40,15 @@ protected:
 };
 
 TEST_F(AnimHost, HeadlessPreviewWritesEveryFrameAndAContactSheet) {
-    const HostRun r = run("--preview-anim download/jindut.anim --headless --loops 2 --out " + m_dir + "out");
+    const host_run::Result r =
+        run("--preview-anim download/jindut.anim --headless --loops 2 --out " + m_dir + "out");
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_NE(r.out.find("16 frames of \"jindut\""), std::string::npos) << r.out;
     EXPECT_TRUE(std::filesystem::exists(m_dir + "out/frame-015.png"));
     EXPECT_FALSE(std::filesystem::exists(m_dir + "out/frame-016.png"));
     EXPECT_GT(std::filesystem::file_size(m_dir + "out/contact-sheet.png"), 0u);
 
-    const HostRun logo =
+    const host_run::Result logo =
         run("--preview-anim download/tqlogo.anim --animation Animation --headless --out " + m_dir + "logo");
     EXPECT_EQ(logo.status, 0) << logo.out;
     EXPECT_NE(logo.out.find("12 frames of \"Animation\""), std::string::npos) << logo.out;
@@ -67,13 +61,14 @@ TEST_F(AnimHost, ProblemsArePrintedWithTheirLines) {
         << "<animations spriteSheet=\"sheet.xml\">\n<anim name=\"x\">\n<cell>\n"
            "<spr name=\"/a\"/>\n<spr name=\"/missing\"/>\n</cell>\n</anim>\n</animations>\n";
     std::ofstream(m_dir + "broken.anim") << "<animations spriteSheet=\"sheet.xml\">\n<anim>\n";
-    const HostRun bad = run("--preview-anim bad.anim --headless --out " + m_dir + "o --resources " + m_dir);
+    const host_run::Result bad =
+        run("--preview-anim bad.anim --headless --out " + m_dir + "o --resources " + m_dir);
     EXPECT_NE(bad.out.find("sheet.xml:1: sheet image \"none.png\" does not load"), std::string::npos)
         << bad.out;
     EXPECT_NE(bad.out.find("bad.anim:5: sprite \"/missing\" not found in sheet.xml"), std::string::npos)
         << bad.out;
 
-    const HostRun broken =
+    const host_run::Result broken =
         run("--preview-anim broken.anim --headless --out " + m_dir + "o --resources " + m_dir);
     EXPECT_EQ(broken.status, 1);
     EXPECT_NE(broken.out.find("broken.anim:"), std::string::npos) << broken.out;
@@ -85,7 +80,7 @@ TEST_F(AnimHost, ProblemsArePrintedWithTheirLines) {
     EXPECT_EQ(bad.out.find("\"none.png\" not found"), std::string::npos) << bad.out;
     EXPECT_EQ(bad.out.find("frame size"), std::string::npos) << bad.out;
 
-    const HostRun unknown =
+    const host_run::Result unknown =
         run("--preview-anim bad.anim --animation walk --headless --out " + m_dir + "o --resources " + m_dir);
     EXPECT_EQ(unknown.status, 1);
     EXPECT_NE(unknown.out.find("bad.anim:1: no animation \"walk\"; the file has \"x\""), std::string::npos)

@@ -19,8 +19,8 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/resources/UserDefault.h"
 #include "engine/scene/Scene.h"
-#include "launch/LaunchTestSupport.h"
 #include "support/LogCapture.h"
+#include "update/LaunchTestSupport.h"
 
 using updatetest::randomBytes;
 using updatetest::writeZip;

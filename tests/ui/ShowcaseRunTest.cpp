@@ -1,30 +1,17 @@
 // The demo's showcase end to end: the built gameclient runs the showcase script headless, scripted
 // taps press its buttons through the desktop, and the bar, the count and the radios visibly change.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
 #include <stdlib.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "engine/resources/Texture2D.h"
+#include "support/HostRun.h"
 #include "support/TestPaths.h"
 
-extern char** environ;
-
 namespace {
-
-std::string readFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream buffer;
-    buffer << file.rdbuf();
-    return buffer.str();
-}
 
 class ShowcaseRun : public ::testing::Test {
 protected:
@@ -40,23 +27,10 @@ protected:
         std::vector<std::string> all = {GAME_HOST_BINARY, "--headless", "--fast", "--writable",
                                         dir + "/writable"};
         all.insert(all.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (const auto& a : all) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        const std::string outPath = dir + "/stdout.txt", errPath = dir + "/stderr.txt";
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        pid_t pid = -1;
-        const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        if (rc != 0) return -1;
-        int status = 0;
-        waitpid(pid, &status, 0);
-        *out = readFile(outPath);
-        *err = readFile(errPath);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        host_run::Result r = host_run::run(all);
+        *out = std::move(r.out);
+        *err = std::move(r.err);
+        return r.status;
     }
 
     std::string dir;

@@ -22,7 +22,7 @@
 namespace {
 
 std::string layoutPath() {
-    return std::string(testing_paths::dataDir()) + "/textwidgets/text_layout.xml";
+    return std::string(testing_paths::dataDir()) + "/ui/text_layout.xml";
 }
 
 class TextLayoutTest : public DirectorFixture {

@@ -13,6 +13,7 @@
 #include "GameClient/shell/CGlobalClient.h"
 #include "NetProxy.h"
 #include "NetTestSupport.h"
+#include "support/ClientSocketFixture.h"
 #include "support/LogCapture.h"
 
 using namespace nettest;
@@ -108,26 +109,7 @@ TEST(NetProxyTest, AServerThatStopsAnsweringSendsNothingUntilItAnswersAgain) {
     ::close(client);
 }
 
-class ProxyReconnectTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        engine::Director::instance().resetForTests();
-        g_ClientSocketSink.resetForTests();
-        manager().Close();
-        ASSERT_TRUE(manager().Create());
-        ASSERT_TRUE(g_ClientSocketSink.Create());
-        manager().SetClientSocketSink(&g_ClientSocketSink);
-        saved = g_GameParameter.GetParameter();
-    }
-    void TearDown() override {
-        manager().Close();
-        g_ClientSocketSink.resetForTests();
-        g_GameParameter.GetParameter() = saved;
-        engine::Director::instance().resetForTests();
-    }
-    static CSocketManager& manager() { return g_GlobalClient.m_SocketManager; }
-    SGameParameter saved;
-};
+using ProxyReconnectTest = ClientSocketFixture;
 
 TEST_F(ProxyReconnectTest, ACutAfterSomeBytesThenTheReconnectTimerGetsThroughOnceTheServerIsBack) {
     LoopbackServer server;
