@@ -62,4 +62,20 @@ public:
     static const char* text(const TiXmlElement* element, const char* name);
     // True when the attribute exists.
     static bool has(const TiXmlElement* element, const char* name);
+
+    // While one is alive, `element`'s attributes are read from a copy of its attribute list made
+    // in one pass: building a widget reads each of its attributes several times and asks for many
+    // it does not have, and each of TinyXML's look-ups walks the whole list comparing names.
+    // Scopes nest (the innermost element is served); the element must not change meanwhile.
+    class ElementScope {
+    public:
+        explicit ElementScope(const TiXmlElement* element);
+        ~ElementScope();
+        ElementScope(const ElementScope&) = delete;
+        ElementScope& operator=(const ElementScope&) = delete;
+
+    private:
+        const TiXmlElement* m_pOuterElement;
+        size_t m_nOuterBegin;
+    };
 };
