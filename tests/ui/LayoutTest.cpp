@@ -167,97 +167,33 @@ void expectSameAsReference(const std::string& text) {
 }
 
 TEST(LayoutValuesTest, NumbersReadAsTheCLibraryReadsThem) {
-    const char* texts[] = {
-        // valid, with blanks and signs
-        "0",
-        "12",
-        "-3",
-        "+4",
-        " \t5",
-        "\n-12\n",
-        "  7  ",
-        "-0",
-        "-0.0",
-        "+0.0",
-        "00042",
-        // fractions
-        "1.5",
-        ".5",
-        "5.",
-        "-.5",
-        "+.25",
-        "0.1",
-        "0.3",
-        "123.456",
-        "3.14159265358979",
-        "2.675",
-        "0.0000000000000000000001",
-        "0.00000000000000000000001",
-        "1.00000000000000000001",
-        // mantissas at and past a double's exact range, and past 19 digits
-        "9007199254740992",
-        "9007199254740993",
-        "9007199254740995.5",
-        "1234567890123456789",
-        "12345678901234567890",
-        "0000000000000000000000000042",
-        "123456789012345678901234567890.5",
-        // exponents
-        "1e2",
-        "1E-3",
-        "2.5e+3",
-        "-7e0",
-        "1e",
-        "1e+",
-        "1e-",
-        "1.e5",
-        ".5e1",
-        "1e400",
-        "-1e400",
-        "1e-400",
-        "4.9e-324",
-        "2.2250738585072011e-308",
-        "3.5e38",
-        "-3.5e38",
-        "3e38",
-        // hexadecimal, infinities and not-a-number
-        "0x10",
-        "0X1p4",
-        "-0x1.8p1",
-        "0x",
-        "0xg",
-        "inf",
-        "-infinity",
-        "nan",
-        "NAN(123)",
-        "1inf",
-        // integers at the 32-bit limits
-        "2147483647",
-        "2147483648",
-        "-2147483648",
-        "-2147483649",
-        "99999999999",
-        "-99999999999999999999",
-        // garbage and empty
-        "",
-        " ",
-        "+",
-        "-",
-        "+-1",
-        "--1",
-        ".",
-        "..5",
-        "1..5",
-        "1.5.6",
-        "1,5",
-        "12abc",
-        "1.5x",
-        "7 8",
-        "abc",
-        "\xe4\xb8\x80",
-        "1\xe4\xb8\x80",
+    const struct {
+        const char* what;
+        std::vector<const char*> texts;
+    } groups[] = {
+        {"valid, with blanks and signs",
+         {"0", "12", "-3", "+4", " \t5", "\n-12\n", "  7  ", "-0", "-0.0", "+0.0", "00042"}},
+        {"fractions",
+         {"1.5", ".5", "5.", "-.5", "+.25", "0.1", "0.3", "123.456", "3.14159265358979", "2.675",
+          "0.0000000000000000000001", "0.00000000000000000000001", "1.00000000000000000001"}},
+        {"mantissas at and past a double's exact range, and past 19 digits",
+         {"9007199254740992", "9007199254740993", "9007199254740995.5", "1234567890123456789",
+          "12345678901234567890", "0000000000000000000000000042", "123456789012345678901234567890.5"}},
+        {"exponents",
+         {"1e2", "1E-3", "2.5e+3", "-7e0", "1e", "1e+", "1e-", "1.e5", ".5e1", "1e400", "-1e400", "1e-400",
+          "4.9e-324", "2.2250738585072011e-308", "3.5e38", "-3.5e38", "3e38"}},
+        {"hexadecimal, infinities and not-a-number",
+         {"0x10", "0X1p4", "-0x1.8p1", "0x", "0xg", "inf", "-infinity", "nan", "NAN(123)", "1inf"}},
+        {"integers at the 32-bit limits",
+         {"2147483647", "2147483648", "-2147483648", "-2147483649", "99999999999", "-99999999999999999999"}},
+        {"garbage and empty",
+         {"", " ", "+", "-", "+-1", "--1", ".", "..5", "1..5", "1.5.6", "1,5", "12abc", "1.5x", "7 8", "abc",
+          "\xe4\xb8\x80", "1\xe4\xb8\x80"}},
     };
-    for (const char* text : texts) expectSameAsReference(text);
+    for (const auto& group : groups) {
+        SCOPED_TRACE(group.what);
+        for (const char* text : group.texts) expectSameAsReference(text);
+    }
 
     // Generated plain and exponent forms around the computed path's edges (a fixed seed).
     uint32_t seed = 12345;
