@@ -80,17 +80,8 @@ bool scanFloat(const char* p, double* value, const char** end) {
     return true;
 }
 
-// The attributes of the elements in scope, innermost last; the innermost element's start at
-// t_scopeBegin.
-struct ScopedAttribute {
-    uint64_t head;  // the name's first 8 bytes, zero-padded
-    size_t length;
-    const char* name;
-    const char* value;
-};
-thread_local std::vector<ScopedAttribute> t_scoped;
-thread_local const TiXmlElement* t_scopeElement = nullptr;
-thread_local size_t t_scopeBegin = 0;
+// The innermost element scope of this thread.
+thread_local const LayoutValues::ElementScope* t_scope = nullptr;
 
 uint64_t headOf(const char* name, size_t* length) {
     uint64_t head = 0;
@@ -102,39 +93,38 @@ uint64_t headOf(const char* name, size_t* length) {
     return head;
 }
 
-// The value of the first attribute named `name` in scope (as TinyXML's look-up finds the first).
-const char* scopedValue(const char* name) {
+}  // namespace
+
+LayoutValues::ElementScope::ElementScope(const TiXmlElement* element)
+    : m_pElement(element), m_pOuter(t_scope) {
+    t_scope = this;
+    for (const TiXmlAttribute* a = element ? element->FirstAttribute() : nullptr; a; a = a->Next()) {
+        if (m_nCount == kCapacity) {
+            m_pElement = nullptr;
+            return;
+        }
+        Entry& entry = m_entries[m_nCount++];
+        entry.name = a->Name();
+        entry.value = a->Value();
+        entry.head = headOf(entry.name, &entry.length);
+    }
+}
+
+LayoutValues::ElementScope::~ElementScope() {
+    t_scope = m_pOuter;
+}
+
+// The value of the first attribute named `name` (as TinyXML's look-up finds the first).
+const char* LayoutValues::ElementScope::find(const char* name) const {
     size_t length = 0;
     const uint64_t head = headOf(name, &length);
-    for (size_t i = t_scopeBegin, n = t_scoped.size(); i < n; ++i) {
-        const ScopedAttribute& a = t_scoped[i];
+    for (size_t i = 0; i < m_nCount; ++i) {
+        const Entry& a = m_entries[i];
         if (a.head == head && a.length == length &&
             (length <= 8 || std::memcmp(a.name + 8, name + 8, length - 8) == 0))
             return a.value;
     }
     return nullptr;
-}
-
-}  // namespace
-
-LayoutValues::ElementScope::ElementScope(const TiXmlElement* element)
-    : m_pOuterElement(t_scopeElement), m_nOuterBegin(t_scopeBegin) {
-    t_scopeBegin = t_scoped.size();
-    t_scopeElement = element;
-    if (!element) return;
-    for (const TiXmlAttribute* a = element->FirstAttribute(); a; a = a->Next()) {
-        ScopedAttribute entry;
-        entry.name = a->Name();
-        entry.value = a->Value();
-        entry.head = headOf(entry.name, &entry.length);
-        t_scoped.push_back(entry);
-    }
-}
-
-LayoutValues::ElementScope::~ElementScope() {
-    t_scoped.resize(t_scopeBegin);
-    t_scopeElement = m_pOuterElement;
-    t_scopeBegin = m_nOuterBegin;
 }
 
 LayoutValues::Result LayoutValues::readInt(const char* text, int* out) {
@@ -240,7 +230,8 @@ std::string LayoutValues::textOrEmpty(const TiXmlElement* element, const char* n
 
 const char* LayoutValues::text(const TiXmlElement* element, const char* name) {
     if (!element || !name) return nullptr;
-    if (element == t_scopeElement) return scopedValue(name);
+    const ElementScope* scope = t_scope;
+    if (scope && element == scope->m_pElement) return scope->find(name);
     return element->Attribute(name);
 }
 

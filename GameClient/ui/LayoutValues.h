@@ -6,6 +6,8 @@
 
 #include <tinyxml.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -74,8 +76,22 @@ public:
         ElementScope(const ElementScope&) = delete;
         ElementScope& operator=(const ElementScope&) = delete;
 
+        // Attributes of one element kept here; an element with more is read through TinyXML.
+        static constexpr size_t kCapacity = 24;
+        struct Entry {
+            uint64_t head;  // the name's first 8 bytes, zero-padded
+            size_t length;
+            const char* name;
+            const char* value;
+        };
+        const char* find(const char* name) const;
+
     private:
-        const TiXmlElement* m_pOuterElement;
-        size_t m_nOuterBegin;
+        const TiXmlElement* m_pElement;  // null: everything through TinyXML
+        const ElementScope* m_pOuter;
+        size_t m_nCount = 0;
+        Entry m_entries[kCapacity];
+
+        friend class LayoutValues;
     };
 };
