@@ -30,8 +30,21 @@ bool isFinite(const AffineTransform& t) {
 template <typename Fn>
 void forEachChildSnapshot(const std::vector<Node*>& children, Fn fn) {
     if (children.empty()) return;
-    std::vector<RefPtr<Node>> snapshot(children.begin(), children.end());
-    for (const RefPtr<Node>& child : snapshot) fn(child.get());
+    // Most nodes have a few children: their snapshot stays on the stack.
+    constexpr size_t kOnStack = 8;
+    Node* onStack[kOnStack];
+    std::vector<Node*> onHeap;
+    const size_t count = children.size();
+    Node** snapshot = onStack;
+    if (count > kOnStack) {
+        onHeap.assign(children.begin(), children.end());
+        snapshot = onHeap.data();
+    } else {
+        std::copy(children.begin(), children.end(), onStack);
+    }
+    for (size_t i = 0; i < count; ++i) snapshot[i]->retain();
+    for (size_t i = 0; i < count; ++i) fn(snapshot[i]);
+    for (size_t i = 0; i < count; ++i) snapshot[i]->release();
 }
 }  // namespace
 
