@@ -4,6 +4,7 @@
 
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -164,13 +165,25 @@ struct RuleIndex {
     }
 };
 
-// The rules are static tables; their indexes are made on first use and kept.
+// The rules are static tables; their indexes are made on first use and kept (never freed). Each
+// thread remembers the few it used last, so most look-ups take no lock.
 const RuleIndex& indexOf(const LayoutElementSpec& rule) {
+    struct Seen {
+        const LayoutElementSpec* rule;
+        const RuleIndex* index;
+    };
+    constexpr size_t kSeen = 16;
+    thread_local Seen seen[kSeen] = {};
+    thread_local size_t nextSeen = 0;
+    for (const Seen& s : seen)
+        if (s.rule == &rule) return *s.index;
     static std::mutex lock;
     static auto* indexes = new std::unordered_map<const LayoutElementSpec*, std::unique_ptr<RuleIndex>>();
     std::lock_guard<std::mutex> hold(lock);
     std::unique_ptr<RuleIndex>& index = (*indexes)[&rule];
     if (!index) index = std::make_unique<RuleIndex>(rule);
+    seen[nextSeen] = Seen{&rule, index.get()};
+    nextSeen = (nextSeen + 1) % kSeen;
     return *index;
 }
 
@@ -212,7 +225,16 @@ bool LayoutValidator::check(const TiXmlElement* element, const LayoutElementSpec
     if (!element) return false;
     const RuleIndex& index = indexOf(rule);
     // The element's attributes, read once into the rule's places (the first of a repeated name).
-    std::vector<const char*> values(index.checked.size(), nullptr);
+    constexpr size_t kOnStack = 32;
+    const char* onStack[kOnStack];
+    std::vector<const char*> onHeap;
+    const char** values = onStack;
+    if (index.checked.size() > kOnStack) {
+        onHeap.assign(index.checked.size(), nullptr);
+        values = onHeap.data();
+    } else {
+        std::fill(onStack, onStack + index.checked.size(), nullptr);
+    }
     for (const TiXmlAttribute* a = element->FirstAttribute(); a; a = a->Next()) {
         const size_t place = index.place(a->Name());
         if (place != RuleIndex::kNone && !values[place]) values[place] = a->Value();

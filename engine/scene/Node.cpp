@@ -217,6 +217,8 @@ void Node::addChild(Node* child, int z, int tag) {
 
 void Node::insertChildSorted(Node* child) {
     // After the last sibling whose z-order is not greater: new arrivals go last among equal z.
+    // Room for a few at the first: widgets are built of a handful of nodes each.
+    if (m_children.capacity() == 0) m_children.reserve(4);
     auto it = m_children.end();
     while (it != m_children.begin() && (*(it - 1))->m_zOrder > child->m_zOrder) --it;
     m_children.insert(it, child);
