@@ -83,7 +83,16 @@ bool scanFloat(const char* p, double* value, const char** end) {
 // The innermost element scope of this thread.
 thread_local const LayoutValues::ElementScope* t_scope = nullptr;
 
-uint64_t headOf(const char* name, size_t* length) {
+// A bit of 64 for the name's first two bytes.
+uint64_t startOf(const char* name) {
+    const unsigned first = static_cast<unsigned char>(name[0]);
+    const unsigned second = first ? static_cast<unsigned char>(name[1]) : 0;
+    return uint64_t{1} << ((first * 7 + second) & 63);
+}
+
+}  // namespace
+
+uint64_t LayoutValues::ElementScope::headOf(const char* name, size_t* length) {
     uint64_t head = 0;
     size_t n = 0;
     for (; n < 8 && name[n]; ++n)
@@ -93,7 +102,10 @@ uint64_t headOf(const char* name, size_t* length) {
     return head;
 }
 
-}  // namespace
+const LayoutValues::ElementScope* LayoutValues::ElementScope::of(const TiXmlElement* element) {
+    const ElementScope* scope = t_scope;
+    return scope && element && scope->m_pElement == element ? scope : nullptr;
+}
 
 LayoutValues::ElementScope::ElementScope(const TiXmlElement* element)
     : m_pElement(element), m_pOuter(t_scope) {
@@ -107,6 +119,7 @@ LayoutValues::ElementScope::ElementScope(const TiXmlElement* element)
         entry.name = a->Name();
         entry.value = a->Value();
         entry.head = headOf(entry.name, &entry.length);
+        m_nStarts |= startOf(entry.name);
     }
 }
 
@@ -116,6 +129,7 @@ LayoutValues::ElementScope::~ElementScope() {
 
 // The value of the first attribute named `name` (as TinyXML's look-up finds the first).
 const char* LayoutValues::ElementScope::find(const char* name) const {
+    if (!(m_nStarts & startOf(name))) return nullptr;
     size_t length = 0;
     const uint64_t head = headOf(name, &length);
     for (size_t i = 0; i < m_nCount; ++i) {

@@ -85,11 +85,18 @@ public:
             const char* value;
         };
         const char* find(const char* name) const;
+        // The innermost scope of this thread when it holds `element`'s attributes, else null.
+        static const ElementScope* of(const TiXmlElement* element);
+        size_t count() const { return m_nCount; }
+        const Entry& entry(size_t i) const { return m_entries[i]; }
+        // A name's head (as in Entry) and length.
+        static uint64_t headOf(const char* name, size_t* length);
 
     private:
         const TiXmlElement* m_pElement;  // null: everything through TinyXML
         const ElementScope* m_pOuter;
         size_t m_nCount = 0;
+        uint64_t m_nStarts = 0;  // a bit for each entry's first two bytes (most asks are for absent names)
         Entry m_entries[kCapacity];
 
         friend class LayoutValues;

@@ -241,6 +241,17 @@ TEST(LayoutValuesTest, ElementScopeAnswersAsTinyXml) {
         EXPECT_EQ(size, 9);
     }
     EXPECT_STREQ(LayoutValues::text(&element, "a"), "a-value");
+
+    // More attributes than a scope keeps: all of them still answered (through TinyXML).
+    TiXmlElement wide("edit");
+    for (int i = 0; i < 40; ++i) wide.SetAttribute("attribute" + std::to_string(i), std::to_string(i));
+    {
+        const LayoutValues::ElementScope scope(&wide);
+        for (int i = 0; i < 40; ++i)
+            EXPECT_STREQ(LayoutValues::text(&wide, ("attribute" + std::to_string(i)).c_str()),
+                         std::to_string(i).c_str());
+        EXPECT_EQ(LayoutValues::text(&wide, "attribute40"), nullptr);
+    }
     const LayoutValues::ElementScope none(nullptr);
     EXPECT_EQ(LayoutValues::text(nullptr, "id"), nullptr);
     EXPECT_STREQ(LayoutValues::text(&inner, "id"), "9");
