@@ -66,7 +66,7 @@ bool scanFloat(const char* p, double* value, const char** end) {
     const bool plain = digits > 0 && !isDigit(*s) && *s != 'e' && *s != 'E' && *s != 'x' && *s != 'X' &&
                        mantissa <= (uint64_t{1} << 53) && fraction <= 22;
     if (plain) {
-        double v = static_cast<double>(mantissa);
+        double v = static_cast<double>(static_cast<int64_t>(mantissa));  // exact: at most 2^53
         if (fraction > 0) v /= kPowersOfTen[fraction];
         *value = negative ? -v : v;
         *end = s;
@@ -91,16 +91,6 @@ uint64_t startOf(const char* name) {
 }
 
 }  // namespace
-
-uint64_t LayoutValues::ElementScope::headOf(const char* name, size_t* length) {
-    uint64_t head = 0;
-    size_t n = 0;
-    for (; n < 8 && name[n]; ++n)
-        head |= static_cast<uint64_t>(static_cast<unsigned char>(name[n])) << (8 * n);
-    while (name[n]) ++n;
-    *length = n;
-    return head;
-}
 
 const LayoutValues::ElementScope* LayoutValues::ElementScope::of(const TiXmlElement* element) {
     const ElementScope* scope = t_scope;

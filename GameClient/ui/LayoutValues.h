@@ -90,7 +90,15 @@ public:
         size_t count() const { return m_nCount; }
         const Entry& entry(size_t i) const { return m_entries[i]; }
         // A name's head (as in Entry) and length.
-        static uint64_t headOf(const char* name, size_t* length);
+        static uint64_t headOf(const char* name, size_t* length) {
+            uint64_t head = 0;
+            size_t n = 0;
+            for (; n < 8 && name[n]; ++n)
+                head |= static_cast<uint64_t>(static_cast<unsigned char>(name[n])) << (8 * n);
+            while (name[n]) ++n;
+            *length = n;
+            return head;
+        }
 
     private:
         const TiXmlElement* m_pElement;  // null: everything through TinyXML
