@@ -46,6 +46,8 @@ bool endsWith(const std::string& s, const char* suffix) {
     return true;
 }
 
+constexpr size_t kChosenSizesPerName = 16;
+
 int quarterPoints(float size) {
     return static_cast<int>(std::lround(FontCache::effectiveSize(size) * 4));
 }
@@ -191,7 +193,11 @@ TTF_Font* FontCache::font(const std::string& fontName, float size) {
     const std::string file = resolveFontFile(fontName);
     TTF_Font* f = file.empty() ? nullptr : fontForFile(file, size);
     if (!f) f = fallbackFont(size);
-    if (f) m_chosen[fontName].emplace_back(quarters, f);
+    // A few sizes per name are remembered (a name asked at ever new sizes takes the long way).
+    if (f) {
+        auto& sizes = m_chosen[fontName];
+        if (sizes.size() < kChosenSizesPerName) sizes.emplace_back(quarters, f);
+    }
     return f;
 }
 
