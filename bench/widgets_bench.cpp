@@ -2,6 +2,7 @@
 //  * Building a screen of 1,000 mixed widgets (buttons, labels, pictures, progress bars, radio
 //    groups and colour labels) from a layout file, beside a plain TinyXML parse and walk of the same
 //    file: goal at most 2 times the parse and walk (BM_BuildWidgetScreen / BM_ParseAndWalkWidgets).
+//    The same at 10,000 widgets: the cost per widget must not grow with the screen.
 //  * One headless frame of that screen (the director's visit of the whole tree), beside bare draws
 //    of the same sprites and glyph textures straight to the same renderer: goal at most 1.3 times
 //    (BM_DrawWidgetScreen / BM_BareDrawWidgetScreen).
@@ -10,6 +11,7 @@
 #include <tinyxml.h>
 
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,11 +33,11 @@
 
 namespace {
 
-// 1,000 widgets in a 1280 x 720 screen: a cycle of eight kinds.
-std::string widgetLayout() {
+// `count` widgets in a 1280 x 720 screen: a cycle of eight kinds.
+std::string widgetLayout(int count) {
     std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<windows>\n";
     xml += "<screen id=\"1\" rect=\"0,0,1280,720\" plist=\"\">\n";
-    for (int i = 0; i < 1000; ++i) {
+    for (int i = 0; i < count; ++i) {
         const std::string id = std::to_string(i + 1);
         const std::string at = std::to_string((i * 53) % 1160) + "," + std::to_string((i * 29) % 680);
         switch (i % 8) {
@@ -83,17 +85,21 @@ std::string widgetLayout() {
     return xml;
 }
 
-const std::string& layoutPath() {
-    static std::string path = [] {
-        std::string file = "/tmp/widgets_bench_window.xml";
-        std::FILE* out = std::fopen(file.c_str(), "wb");
-        const std::string xml = widgetLayout();
+// The layout file of `count` widgets, written once.
+const std::string& layoutPath(int count) {
+    static std::map<int, std::string> paths;
+    std::string& path = paths[count];
+    if (path.empty()) {
+        path = "/tmp/widgets_bench_window_" + std::to_string(count) + ".xml";
+        std::FILE* out = std::fopen(path.c_str(), "wb");
+        const std::string xml = widgetLayout(count);
         std::fwrite(xml.data(), 1, xml.size(), out);
         std::fclose(out);
-        return file;
-    }();
+    }
     return path;
 }
+
+constexpr int kDrawnWidgets = 1000;
 
 constexpr int kWidth = 1280, kHeight = 720;
 
@@ -123,9 +129,9 @@ struct Stage {
         engine::Director::instance().resetForTests();
         renderer.reset();
     }
-    XMainWnd* build() {
+    XMainWnd* build(int count = kDrawnWidgets) {
         CXmlParser parser;
-        parser.LoadXmlFile(layoutPath().c_str(), TIXML_ENCODING_UTF8);
+        parser.LoadXmlFile(layoutPath(count).c_str(), TIXML_ENCODING_UTF8);
         XMainWnd* screen = XMainWnd::create();
         if (!screen->Create(&g_WndSysHelper, desktop, parser.GetNodeByProp("id", "1"))) return nullptr;
         return screen;
@@ -146,9 +152,10 @@ size_t walk(const TiXmlElement* element) {
 void BM_ParseAndWalkWidgets(benchmark::State& state) {
     Stage stage;
     size_t elements = 0;
+    const std::string& path = layoutPath(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         std::vector<uint8_t> data;
-        engine::FileUtils::instance().getFileData(layoutPath(), &data);
+        engine::FileUtils::instance().getFileData(path, &data);
         data.push_back(0);
         TiXmlDocument document;
         document.Parse(reinterpret_cast<const char*>(data.data()), nullptr, TIXML_ENCODING_UTF8);
@@ -157,13 +164,14 @@ void BM_ParseAndWalkWidgets(benchmark::State& state) {
     }
     state.counters["elements"] = static_cast<double>(elements);
 }
-BENCHMARK(BM_ParseAndWalkWidgets)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseAndWalkWidgets)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 void BM_BuildWidgetScreen(benchmark::State& state) {
     Stage stage;
     size_t widgets = 0;
+    layoutPath(static_cast<int>(state.range(0)));  // written before the timing
     for (auto _ : state) {
-        XMainWnd* screen = stage.build();
+        XMainWnd* screen = stage.build(static_cast<int>(state.range(0)));
         if (!screen) {
             state.SkipWithError("the screen did not build");
             break;
@@ -180,7 +188,7 @@ void BM_BuildWidgetScreen(benchmark::State& state) {
     }
     state.counters["widgets"] = static_cast<double>(widgets);
 }
-BENCHMARK(BM_BuildWidgetScreen)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildWidgetScreen)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 void BM_DrawWidgetScreen(benchmark::State& state) {
     Stage stage;

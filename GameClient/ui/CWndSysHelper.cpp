@@ -145,6 +145,8 @@ engine::Node* CWndSysHelper::CreateXWindow(XWindow* parent, TiXmlElement* elemen
                                                std::to_string(kMaxWidgetDepth));
         return nullptr;
     }
+    // The check and the builder read the element's attributes many times over.
+    const LayoutValues::ElementScope attributes(element);
     if (!LayoutValidator::check(element, *rule, diagnostics)) return nullptr;
     LayoutBuildContext context{*this,
                                parent,

@@ -4,6 +4,7 @@
 
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -141,6 +142,16 @@ struct RuleIndex {
     std::vector<size_t> value;    // place of each one's value (its name's first place)
     std::vector<size_t> partner;  // place of each one's requiredWith attribute, or kNone
     std::unordered_map<std::string_view, size_t> byName;
+    // The names again, in an open-addressed table keyed by the head and length element scopes
+    // already hold for each attribute: a look-up hashes nothing.
+    struct Slot {
+        uint64_t head = 0;
+        size_t length = 0;
+        const char* name = nullptr;  // null: free
+        size_t place = kNone;
+    };
+    std::vector<Slot> slots;
+    size_t mask = 0;
 
     explicit RuleIndex(const LayoutElementSpec& rule) {
         for (size_t i = 0; i < rule.attributeCount; ++i) add(rule.attributes[i]);
@@ -153,25 +164,63 @@ struct RuleIndex {
             auto it = a->requiredWith ? byName.find(a->requiredWith) : byName.end();
             partner.push_back(it == byName.end() ? kNone : it->second);
         }
+        size_t size = 8;
+        while (size < 2 * byName.size()) size *= 2;
+        slots.resize(size);
+        mask = size - 1;
+        for (const auto& named : byName) {
+            Slot slot;
+            slot.name = named.first.data();
+            slot.head = LayoutValues::ElementScope::headOf(slot.name, &slot.length);
+            slot.place = named.second;
+            size_t i = slotOf(slot.head, slot.length);
+            while (slots[i].name) i = (i + 1) & mask;
+            slots[i] = slot;
+        }
     }
     void add(const LayoutAttributeSpec& a) {
         // A name listed twice is checked twice against the value of the name, as before.
         value.push_back(byName.emplace(a.name, checked.size()).first->second);
         checked.push_back(&a);
     }
+    size_t slotOf(uint64_t head, size_t length) const {
+        return static_cast<size_t>(((head ^ length) * 0x9E3779B97F4A7C15ull) >> 40) & mask;
+    }
+    size_t place(uint64_t head, size_t length, const char* name) const {
+        for (size_t i = slotOf(head, length);; i = (i + 1) & mask) {
+            const Slot& slot = slots[i];
+            if (!slot.name) return kNone;
+            if (slot.head == head && slot.length == length &&
+                (length <= 8 || std::memcmp(slot.name + 8, name + 8, length - 8) == 0))
+                return slot.place;
+        }
+    }
     size_t place(const char* name) const {
-        auto it = byName.find(name);
-        return it == byName.end() ? kNone : it->second;
+        size_t length = 0;
+        const uint64_t head = LayoutValues::ElementScope::headOf(name, &length);
+        return place(head, length, name);
     }
 };
 
-// The rules are static tables; their indexes are made on first use and kept.
+// The rules are static tables; their indexes are made on first use and kept (never freed). Each
+// thread remembers the few it used last, so most look-ups take no lock.
 const RuleIndex& indexOf(const LayoutElementSpec& rule) {
+    struct Seen {
+        const LayoutElementSpec* rule;
+        const RuleIndex* index;
+    };
+    constexpr size_t kSeen = 16;
+    thread_local Seen seen[kSeen] = {};
+    thread_local size_t nextSeen = 0;
+    for (const Seen& s : seen)
+        if (s.rule == &rule) return *s.index;
     static std::mutex lock;
     static auto* indexes = new std::unordered_map<const LayoutElementSpec*, std::unique_ptr<RuleIndex>>();
     std::lock_guard<std::mutex> hold(lock);
     std::unique_ptr<RuleIndex>& index = (*indexes)[&rule];
     if (!index) index = std::make_unique<RuleIndex>(rule);
+    seen[nextSeen] = Seen{&rule, index.get()};
+    nextSeen = (nextSeen + 1) % kSeen;
     return *index;
 }
 
@@ -211,10 +260,27 @@ bool LayoutValidator::check(const TiXmlElement* element, const LayoutElementSpec
     if (!element) return false;
     const RuleIndex& index = indexOf(rule);
     // The element's attributes, read once into the rule's places (the first of a repeated name).
-    std::vector<const char*> values(index.checked.size(), nullptr);
-    for (const TiXmlAttribute* a = element->FirstAttribute(); a; a = a->Next()) {
-        const size_t place = index.place(a->Name());
-        if (place != RuleIndex::kNone && !values[place]) values[place] = a->Value();
+    constexpr size_t kOnStack = 32;
+    const char* onStack[kOnStack];
+    std::vector<const char*> onHeap;
+    const char** values = onStack;
+    if (index.checked.size() > kOnStack) {
+        onHeap.assign(index.checked.size(), nullptr);
+        values = onHeap.data();
+    } else {
+        std::fill(onStack, onStack + index.checked.size(), nullptr);
+    }
+    if (const LayoutValues::ElementScope* scope = LayoutValues::ElementScope::of(element)) {
+        for (size_t k = 0; k < scope->count(); ++k) {
+            const LayoutValues::ElementScope::Entry& a = scope->entry(k);
+            const size_t place = index.place(a.head, a.length, a.name);
+            if (place != RuleIndex::kNone && !values[place]) values[place] = a.value;
+        }
+    } else {
+        for (const TiXmlAttribute* a = element->FirstAttribute(); a; a = a->Next()) {
+            const size_t place = index.place(a->Name());
+            if (place != RuleIndex::kNone && !values[place]) values[place] = a->Value();
+        }
     }
     bool usable = true;
     for (size_t i = 0; i < index.checked.size(); ++i) {

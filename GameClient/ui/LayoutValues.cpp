@@ -2,10 +2,11 @@
 // without its undefined corners: overflow and non-finite numbers count as unreadable.
 #include "GameClient/ui/LayoutValues.h"
 
-#include <cerrno>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -13,25 +14,64 @@ bool isBlank(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
 }
 
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
 bool onlyBlanks(const char* p) {
     while (*p && isBlank(*p)) ++p;
     return *p == '\0';
 }
 
-// One decimal integer at `p` (leading blanks allowed). False when none starts there or it
-// does not fit 32 bits.
+// One decimal integer at `p` (leading blanks and a sign allowed), read as strtol reads it in base
+// 10. False when none starts there or it does not fit 32 bits.
 bool scanInt(const char* p, long* value, const char** end) {
-    errno = 0;
-    char* e = nullptr;
-    long v = std::strtol(p, &e, 10);
-    if (e == p) return false;
-    if (errno == ERANGE || v < INT_MIN || v > INT_MAX) return false;
-    *value = v;
-    *end = e;
+    while (isBlank(*p)) ++p;
+    const bool negative = *p == '-';
+    if (*p == '+' || *p == '-') ++p;
+    if (!isDigit(*p)) return false;
+    int64_t v = 0;
+    for (; isDigit(*p); ++p) {
+        v = v * 10 + (*p - '0');
+        if (v > int64_t{INT_MAX} + 1) return false;
+    }
+    if (negative) v = -v;
+    if (v > INT_MAX) return false;
+    *value = static_cast<long>(v);
+    *end = p;
     return true;
 }
 
+// Powers of ten that are exact doubles.
+constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                   1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// A decimal number at `p`, as strtod reads it. Plain forms ("-12.5") whose digits fit a double's
+// mantissa exactly are computed here: one correctly rounded division of two exact values, the
+// same double strtod gives. Everything else (exponents, hexadecimal, long digit runs, words such
+// as "inf") goes to strtod.
 bool scanFloat(const char* p, double* value, const char** end) {
+    const char* s = p;
+    while (isBlank(*s)) ++s;
+    const bool negative = *s == '-';
+    if (*s == '+' || *s == '-') ++s;
+    uint64_t mantissa = 0;
+    int digits = 0, fraction = 0;
+    for (; isDigit(*s) && digits < 19; ++s, ++digits)
+        mantissa = mantissa * 10 + static_cast<unsigned>(*s - '0');
+    if (*s == '.') {
+        for (++s; isDigit(*s) && digits < 19; ++s, ++digits, ++fraction)
+            mantissa = mantissa * 10 + static_cast<unsigned>(*s - '0');
+    }
+    const bool plain = digits > 0 && !isDigit(*s) && *s != 'e' && *s != 'E' && *s != 'x' && *s != 'X' &&
+                       mantissa <= (uint64_t{1} << 53) && fraction <= 22;
+    if (plain) {
+        double v = static_cast<double>(static_cast<int64_t>(mantissa));  // exact: at most 2^53
+        if (fraction > 0) v /= kPowersOfTen[fraction];
+        *value = negative ? -v : v;
+        *end = s;
+        return true;
+    }
     char* e = nullptr;
     double v = std::strtod(p, &e);
     if (e == p || !std::isfinite(v)) return false;
@@ -40,7 +80,56 @@ bool scanFloat(const char* p, double* value, const char** end) {
     return true;
 }
 
+// The innermost element scope of this thread.
+thread_local const LayoutValues::ElementScope* t_scope = nullptr;
+
+// A bit of 64 for the name's first two bytes.
+uint64_t startOf(const char* name) {
+    const unsigned first = static_cast<unsigned char>(name[0]);
+    const unsigned second = first ? static_cast<unsigned char>(name[1]) : 0;
+    return uint64_t{1} << ((first * 7 + second) & 63);
+}
+
 }  // namespace
+
+const LayoutValues::ElementScope* LayoutValues::ElementScope::of(const TiXmlElement* element) {
+    const ElementScope* scope = t_scope;
+    return scope && element && scope->m_pElement == element ? scope : nullptr;
+}
+
+LayoutValues::ElementScope::ElementScope(const TiXmlElement* element)
+    : m_pElement(element), m_pOuter(t_scope) {
+    t_scope = this;
+    for (const TiXmlAttribute* a = element ? element->FirstAttribute() : nullptr; a; a = a->Next()) {
+        if (m_nCount == kCapacity) {
+            m_pElement = nullptr;
+            return;
+        }
+        Entry& entry = m_entries[m_nCount++];
+        entry.name = a->Name();
+        entry.value = a->Value();
+        entry.head = headOf(entry.name, &entry.length);
+        m_nStarts |= startOf(entry.name);
+    }
+}
+
+LayoutValues::ElementScope::~ElementScope() {
+    t_scope = m_pOuter;
+}
+
+// The value of the first attribute named `name` (as TinyXML's look-up finds the first).
+const char* LayoutValues::ElementScope::find(const char* name) const {
+    if (!(m_nStarts & startOf(name))) return nullptr;
+    size_t length = 0;
+    const uint64_t head = headOf(name, &length);
+    for (size_t i = 0; i < m_nCount; ++i) {
+        const Entry& a = m_entries[i];
+        if (a.head == head && a.length == length &&
+            (length <= 8 || std::memcmp(a.name + 8, name + 8, length - 8) == 0))
+            return a.value;
+    }
+    return nullptr;
+}
 
 LayoutValues::Result LayoutValues::readInt(const char* text, int* out) {
     if (!text) return kMissing;
@@ -144,7 +233,10 @@ std::string LayoutValues::textOrEmpty(const TiXmlElement* element, const char* n
 }
 
 const char* LayoutValues::text(const TiXmlElement* element, const char* name) {
-    return element && name ? element->Attribute(name) : nullptr;
+    if (!element || !name) return nullptr;
+    const ElementScope* scope = t_scope;
+    if (scope && element == scope->m_pElement) return scope->find(name);
+    return element->Attribute(name);
 }
 
 bool LayoutValues::has(const TiXmlElement* element, const char* name) {

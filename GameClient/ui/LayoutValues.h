@@ -6,6 +6,8 @@
 
 #include <tinyxml.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -62,4 +64,49 @@ public:
     static const char* text(const TiXmlElement* element, const char* name);
     // True when the attribute exists.
     static bool has(const TiXmlElement* element, const char* name);
+
+    // While one is alive, `element`'s attributes are read from a copy of its attribute list made
+    // in one pass: building a widget reads each of its attributes several times and asks for many
+    // it does not have, and each of TinyXML's look-ups walks the whole list comparing names.
+    // Scopes nest (the innermost element is served); the element must not change meanwhile.
+    class ElementScope {
+    public:
+        explicit ElementScope(const TiXmlElement* element);
+        ~ElementScope();
+        ElementScope(const ElementScope&) = delete;
+        ElementScope& operator=(const ElementScope&) = delete;
+
+        // Attributes of one element kept here; an element with more is read through TinyXML.
+        static constexpr size_t kCapacity = 24;
+        struct Entry {
+            uint64_t head;  // the name's first 8 bytes, zero-padded
+            size_t length;
+            const char* name;
+            const char* value;
+        };
+        const char* find(const char* name) const;
+        // The innermost scope of this thread when it holds `element`'s attributes, else null.
+        static const ElementScope* of(const TiXmlElement* element);
+        size_t count() const { return m_nCount; }
+        const Entry& entry(size_t i) const { return m_entries[i]; }
+        // A name's head (as in Entry) and length.
+        static uint64_t headOf(const char* name, size_t* length) {
+            uint64_t head = 0;
+            size_t n = 0;
+            for (; n < 8 && name[n]; ++n)
+                head |= static_cast<uint64_t>(static_cast<unsigned char>(name[n])) << (8 * n);
+            while (name[n]) ++n;
+            *length = n;
+            return head;
+        }
+
+    private:
+        const TiXmlElement* m_pElement;  // null: everything through TinyXML
+        const ElementScope* m_pOuter;
+        size_t m_nCount = 0;
+        uint64_t m_nStarts = 0;  // a bit for each entry's first two bytes (most asks are for absent names)
+        Entry m_entries[kCapacity];
+
+        friend class LayoutValues;
+    };
 };

@@ -44,12 +44,12 @@ void FileUtils::resetForTests() {
     m_resourceRoot.clear();
     m_searchPaths.assign(1, "");
     m_writablePath.clear();
-    m_fullPathCache.clear();
+    forgetFullPaths();
 }
 
 void FileUtils::setDefaultResourceRootPath(const std::string& dir) {
     m_resourceRoot = withTrailingSlash(dir);
-    m_fullPathCache.clear();
+    forgetFullPaths();
 }
 
 void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
@@ -60,7 +60,7 @@ void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
             m_searchPaths.push_back(stored);
         }
     }
-    m_fullPathCache.clear();
+    forgetFullPaths();
 }
 
 void FileUtils::addSearchPath(const std::string& path, bool front) {
@@ -71,7 +71,7 @@ void FileUtils::addSearchPath(const std::string& path, bool front) {
     } else {
         m_searchPaths.push_back(stored);
     }
-    m_fullPathCache.clear();
+    forgetFullPaths();
 }
 
 std::string FileUtils::resolveSearchPath(const std::string& searchPath) const {
@@ -181,7 +181,7 @@ bool FileUtils::writeDataToFile(const std::string& fullPath, const void* data, s
         std::remove(temp.c_str());
         return false;
     }
-    m_fullPathCache.clear();
+    forgetFullPaths();
     return true;
 }
 
@@ -220,7 +220,7 @@ bool FileUtils::removeFile(const std::string& path) {
         ENGINE_LOGW(kTag, "removeFile: cannot remove \"%s\": %s", path.c_str(), std::strerror(errno));
         return false;
     }
-    m_fullPathCache.clear();
+    forgetFullPaths();
     return true;
 }
 

@@ -57,7 +57,10 @@ public:
     // Removes a file; false when it could not be removed.
     bool removeFile(const std::string& path);
     // Forgets cached lookups (after files were added or removed).
-    void purgeCachedEntries() { m_fullPathCache.clear(); }
+    void purgeCachedEntries() { forgetFullPaths(); }
+    // Changes whenever cached lookups are forgotten: a name fullPathForFilename found keeps its full
+    // path while this stays the same (caches built on those paths compare it).
+    uint64_t fullPathGeneration() const { return m_nFullPathGeneration; }
 
     // Test hook: root "", search paths [""], writable path default, caches cleared.
     void resetForTests();
@@ -65,11 +68,16 @@ public:
 private:
     FileUtils();
     std::string resolveSearchPath(const std::string& searchPath) const;
+    void forgetFullPaths() {
+        m_fullPathCache.clear();
+        ++m_nFullPathGeneration;
+    }
 
     std::string m_resourceRoot;
     std::vector<std::string> m_searchPaths;
     std::string m_writablePath;
     std::unordered_map<std::string, std::string> m_fullPathCache;
+    uint64_t m_nFullPathGeneration = 0;
 };
 
 }  // namespace engine

@@ -38,10 +38,21 @@ Texture2D* TextureCache::load(const std::string& path, LoadResult* result, bool 
         if (aloud) ENGINE_LOGE("resources", "no image file given");
         return nullptr;
     }
+    const uint64_t generation = FileUtils::instance().fullPathGeneration();
+    if (generation != m_nNamesGeneration) {
+        m_byName.clear();
+        m_nNamesGeneration = generation;
+    }
+    auto named = m_byName.find(path);
+    if (named != m_byName.end()) {
+        *result = LoadResult::Loaded;
+        return named->second;
+    }
     std::string key = keyFor(path);
     auto it = m_textures.find(key);
     if (it != m_textures.end()) {
         *result = LoadResult::Loaded;
+        rememberName(path, key, it->second);
         return it->second;
     }
     if (!FileUtils::instance().isFileExist(key)) {
@@ -74,7 +85,15 @@ Texture2D* TextureCache::load(const std::string& path, LoadResult* result, bool 
     }
     *result = LoadResult::Loaded;
     m_textures[key] = texture;
+    rememberName(path, key, texture);
     return texture;
+}
+
+void TextureCache::rememberName(const std::string& name, const std::string& key, Texture2D* texture) {
+    // Only names whose full path stays put: absolute ones, and relative ones the file utilities
+    // found (and keep) under a search path. A relative name found nowhere resolves again next
+    // time: its file may have appeared.
+    if (FileUtils::isAbsolutePath(name) || key != name) m_byName.emplace(name, texture);
 }
 
 std::pair<long long, long long> TextureCache::fileStamp(const std::string& fullPath) {
@@ -100,6 +119,7 @@ Texture2D* TextureCache::textureForKey(const std::string& path) {
 }
 
 void TextureCache::removeUnusedTextures() {
+    m_byName.clear();
     for (auto it = m_textures.begin(); it != m_textures.end();) {
         if (it->second->referenceCount() == 1) {
             it->second->release();
@@ -111,6 +131,7 @@ void TextureCache::removeUnusedTextures() {
 }
 
 void TextureCache::removeTexture(Texture2D* texture) {
+    m_byName.clear();
     if (!texture) return;
     for (auto it = m_textures.begin(); it != m_textures.end(); ++it) {
         if (it->second == texture) {
@@ -122,6 +143,7 @@ void TextureCache::removeTexture(Texture2D* texture) {
 }
 
 void TextureCache::removeTextureForKey(const std::string& path) {
+    m_byName.clear();
     auto it = m_textures.find(path);
     if (it == m_textures.end()) it = m_textures.find(keyFor(path));
     if (it == m_textures.end()) return;
@@ -130,6 +152,7 @@ void TextureCache::removeTextureForKey(const std::string& path) {
 }
 
 void TextureCache::removeAllTextures() {
+    m_byName.clear();
     for (auto& entry : m_textures) entry.second->release();
     m_textures.clear();
     m_broken.clear();

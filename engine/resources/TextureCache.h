@@ -3,9 +3,11 @@
 // ones nobody else holds. Main thread only.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <utility>
 
 #include "engine/resources/Texture2D.h"
@@ -52,7 +54,15 @@ private:
     // Size and change time of a file, to tell whether a broken one was replaced.
     static std::pair<long long, long long> fileStamp(const std::string& fullPath);
 
-    std::map<std::string, Texture2D*> m_textures;                     // retained
+    // Remembers the texture a name came to (see load()); emptied whenever a texture goes.
+    void rememberName(const std::string& name, const std::string& key, Texture2D* texture);
+
+    std::map<std::string, Texture2D*> m_textures;  // retained
+    // Names as asked -> their texture in m_textures, while the file utilities' full paths of that
+    // generation stand: most asks repeat a few names, and resolving one costs a path look-up and
+    // a comparison of long full paths.
+    std::unordered_map<std::string, Texture2D*> m_byName;
+    uint64_t m_nNamesGeneration = 0;
     std::map<std::string, std::pair<long long, long long>> m_broken;  // file stamps of non-images
     std::set<std::string> m_reportedMissing;  // missing images logged, with the script line that asked
 };

@@ -30,8 +30,9 @@ public:
         }();
         return *pictures;
     }
-    static std::string keyOf(const std::string& text, const TextStyle& style) {
-        std::string key;
+    // Into `key`, whose memory is kept from one label to the next.
+    static void keyOf(const std::string& text, const TextStyle& style, std::string& key) {
+        key.clear();
         key.reserve(text.size() + style.fontName.size() + 32);
         const float numbers[3] = {style.fontSize, style.dimensions.width, style.dimensions.height};
         key.append(reinterpret_cast<const char*>(numbers), sizeof numbers);
@@ -40,7 +41,6 @@ public:
         key.append(style.fontName);
         key.push_back('\0');
         key.append(text);
-        return key;
     }
     const Entry* find(const std::string& key) const {
         auto it = m_entries.find(key);
@@ -165,9 +165,12 @@ void LabelTTF::updateTexture(const std::string& shown) {
     style.hAlignment = m_hAlignment;
     style.vAlignment = m_vAlignment;
     SharedPictures& shared = SharedPictures::instance();
-    std::string key;
+    // Every change of a label asks for its picture: the key's memory is kept from one to the next
+    // (nodes are main thread only; never destroyed, as labels may outlive static destruction).
+    static std::string& key = *new std::string();
+    key.clear();
     if (shared.budget() > 0) {
-        key = SharedPictures::keyOf(shown, style);
+        SharedPictures::keyOf(shown, style, key);
         if (const SharedPictures::Entry* entry = shared.find(key)) {
             showPicture(entry->texture, entry->metrics);
             return;

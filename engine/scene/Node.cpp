@@ -30,8 +30,21 @@ bool isFinite(const AffineTransform& t) {
 template <typename Fn>
 void forEachChildSnapshot(const std::vector<Node*>& children, Fn fn) {
     if (children.empty()) return;
-    std::vector<RefPtr<Node>> snapshot(children.begin(), children.end());
-    for (const RefPtr<Node>& child : snapshot) fn(child.get());
+    // Most nodes have a few children: their snapshot stays on the stack.
+    constexpr size_t kOnStack = 8;
+    Node* onStack[kOnStack];
+    std::vector<Node*> onHeap;
+    const size_t count = children.size();
+    Node** snapshot = onStack;
+    if (count > kOnStack) {
+        onHeap.assign(children.begin(), children.end());
+        snapshot = onHeap.data();
+    } else {
+        std::copy(children.begin(), children.end(), onStack);
+    }
+    for (size_t i = 0; i < count; ++i) snapshot[i]->retain();
+    for (size_t i = 0; i < count; ++i) fn(snapshot[i]);
+    for (size_t i = 0; i < count; ++i) snapshot[i]->release();
 }
 }  // namespace
 
@@ -204,6 +217,8 @@ void Node::addChild(Node* child, int z, int tag) {
 
 void Node::insertChildSorted(Node* child) {
     // After the last sibling whose z-order is not greater: new arrivals go last among equal z.
+    // Room for a few at the first: widgets are built of a handful of nodes each.
+    if (m_children.capacity() == 0) m_children.reserve(4);
     auto it = m_children.end();
     while (it != m_children.begin() && (*(it - 1))->m_zOrder > child->m_zOrder) --it;
     m_children.insert(it, child);

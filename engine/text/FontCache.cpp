@@ -46,6 +46,8 @@ bool endsWith(const std::string& s, const char* suffix) {
     return true;
 }
 
+constexpr size_t kChosenSizesPerName = 16;
+
 int quarterPoints(float size) {
     return static_cast<int>(std::lround(FontCache::effectiveSize(size) * 4));
 }
@@ -180,16 +182,29 @@ TTF_Font* FontCache::fallbackFont(float size) {
 }
 
 TTF_Font* FontCache::font(const std::string& fontName, float size) {
-    std::string file = resolveFontFile(fontName);
-    if (!file.empty()) {
-        if (TTF_Font* f = fontForFile(file, size)) return f;
+    // Every label asks, often for the same few fonts. What a name and size came to stays the answer
+    // until a purge or new fallback files: the resolution, the open fonts, the failures and the
+    // fallback chosen are all kept until then.
+    const int quarters = quarterPoints(size);
+    auto chosen = m_chosen.find(fontName);
+    if (chosen != m_chosen.end())
+        for (const auto& sized : chosen->second)
+            if (sized.first == quarters) return sized.second;
+    const std::string file = resolveFontFile(fontName);
+    TTF_Font* f = file.empty() ? nullptr : fontForFile(file, size);
+    if (!f) f = fallbackFont(size);
+    // A few sizes per name are remembered (a name asked at ever new sizes takes the long way).
+    if (f) {
+        auto& sizes = m_chosen[fontName];
+        if (sizes.size() < kChosenSizesPerName) sizes.emplace_back(quarters, f);
     }
-    return fallbackFont(size);
+    return f;
 }
 
 void FontCache::setFallbackFiles(const std::vector<std::string>& paths) {
     m_fallbackFiles = paths;
     m_fallbackFile.clear();
+    m_chosen.clear();
     m_fallbackMissingLogged = false;
 }
 
@@ -197,6 +212,7 @@ void FontCache::purge() {
     GlyphCache::instance().clear();  // keyed by the fonts closed here
     for (auto& entry : m_fonts) TTF_CloseFont(entry.second);
     m_fonts.clear();
+    m_chosen.clear();
     m_fileBytes.clear();  // after the fonts reading them are closed
     for (void (*listener)() : m_purgeListeners) listener();
     PicturePool::instance().releaseUnused();  // after the listeners let go of their pictures

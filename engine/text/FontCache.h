@@ -14,6 +14,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -70,6 +71,8 @@ private:
     std::vector<std::string> m_fallbackFiles;
     std::map<std::pair<std::string, int>, TTF_Font*> m_fonts;  // (path, quarter points)
     std::map<std::string, std::string> m_resolved;             // name -> full path or ""
+    // name -> (quarter points, the font font() gave)
+    std::unordered_map<std::string, std::vector<std::pair<int, TTF_Font*>>> m_chosen;
     // The bytes every open font of a file reads; dropped only after those fonts are closed.
     std::map<std::string, std::unique_ptr<std::vector<uint8_t>>> m_fileBytes;
     std::set<std::string> m_failedFiles;

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "engine/resources/FileUtils.h"
 #include "engine/resources/SAXParser.h"
+#include "engine/resources/TextureCache.h"
 #include "engine/resources/UserDefault.h"
 #include "support/LogCapture.h"
 #include "support/TestPaths.h"
@@ -67,6 +69,48 @@ TEST_F(ResourcesTest, SearchPathsAreTriedInOrder) {
     files().addSearchPath("first/");
     EXPECT_EQ(files().getSearchPaths(), (std::vector<std::string>{"second/", "first/"}));
     EXPECT_EQ(files().fullPathForFilename("shared.txt"), root + "/second/shared.txt");
+}
+
+// The cache's answer for an image name never outlives the full path the name came to, nor the
+// texture: other search paths, a removed texture and a file that appeared all give the new answer.
+TEST_F(ResourcesTest, ImageNamesFollowTheSearchPaths) {
+    namespace fs = std::filesystem;
+    const std::string images = std::string(testing_paths::dataDir()) + "/widgets/img/";
+    fs::create_directories(m_scratch + "a");
+    fs::create_directories(m_scratch + "b");
+    fs::copy_file(images + "pic.png", m_scratch + "a/img.png");  // 40 x 20
+    fs::copy_file(images + "up.png", m_scratch + "b/img.png");   // 120 x 40
+    TextureCache& cache = TextureCache::instance();
+    files().setSearchPaths({m_scratch + "a"});
+    Texture2D* first = cache.addImage("img.png");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->getContentSize().width, 40);
+    EXPECT_EQ(cache.addImage("img.png"), first);
+
+    files().setSearchPaths({m_scratch + "b", m_scratch + "a"});
+    Texture2D* second = cache.addImage("img.png");
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->getContentSize().width, 120);
+    EXPECT_EQ(cache.addImage((m_scratch + "a/img.png").c_str()), first);
+
+    cache.removeAllTextures();  // both freed
+    Texture2D* reloaded = cache.addImage("img.png");
+    ASSERT_NE(reloaded, nullptr);
+    EXPECT_EQ(reloaded->getContentSize().width, 120);
+
+    // A texture cached under a name no search path holds answers that name until a file of that
+    // name appears.
+    auto* made = new Texture2D();
+    const uint8_t pixel[4] = {255, 0, 0, 255};
+    ASSERT_TRUE(made->initWithPixels(pixel, 1, 1));
+    cache.addTexture(made, "late.png");
+    made->release();
+    EXPECT_EQ(cache.addImage("late.png"), made);
+    fs::copy_file(images + "pic.png", m_scratch + "b/late.png");
+    Texture2D* appeared = cache.addImage("late.png");
+    ASSERT_NE(appeared, nullptr);
+    EXPECT_EQ(appeared->getContentSize().width, 40);
+    cache.removeAllTextures();
 }
 
 TEST_F(ResourcesTest, ReadsWritesAndMissingFiles) {

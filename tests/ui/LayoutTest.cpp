@@ -4,8 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -99,6 +105,156 @@ TEST(LayoutValuesTest, RectanglesColoursAndLists) {
     EXPECT_EQ(items, (std::vector<std::string>{"a", "b"}));
     EXPECT_EQ(LayoutValues::readList(",", &items), R::kClean);
     EXPECT_TRUE(items.empty());
+}
+
+// The readers' first rules, written on the C library (strtol, strtod): the readers must keep
+// every result of theirs, malformed texts included.
+struct Reference {
+    R result;
+    double value;  // what is stored, starting from 7
+};
+
+bool referenceBlanks(const char* p) {
+    while (*p && std::isspace(static_cast<unsigned char>(*p))) ++p;
+    return *p == '\0';
+}
+
+Reference referenceInt(const char* text) {
+    errno = 0;
+    char* end = nullptr;
+    const long v = std::strtol(text, &end, 10);
+    if (end == text || errno == ERANGE || v < INT_MIN || v > INT_MAX) return {R::kUnreadable, 7};
+    return {referenceBlanks(end) ? R::kClean : R::kUnreadable, static_cast<double>(v)};
+}
+
+Reference referenceDouble(const char* text) {
+    char* end = nullptr;
+    const double v = std::strtod(text, &end);
+    if (end == text || !std::isfinite(v)) return {R::kUnreadable, 7};
+    const char* p = text;
+    while (std::isspace(static_cast<unsigned char>(*p))) ++p;
+    if (*p == '+' || *p == '-') ++p;
+    if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) return {R::kUnreadable, 0};
+    return {referenceBlanks(end) ? R::kClean : R::kUnreadable, v};
+}
+
+// One field of readFloats: strtod, and out of float range or non-finite is unreadable.
+Reference referenceFloat(const char* text) {
+    char* end = nullptr;
+    const double v = std::strtod(text, &end);
+    if (end == text || !std::isfinite(v) || v > 3.0e38 || v < -3.0e38) return {R::kUnreadable, 7};
+    return {referenceBlanks(end) ? R::kClean : R::kUnreadable, static_cast<float>(v)};
+}
+
+void expectSameAsReference(const std::string& text) {
+    int i = 7;
+    const Reference ri = referenceInt(text.c_str());
+    EXPECT_EQ(LayoutValues::readInt(text.c_str(), &i), ri.result) << "int \"" << text << "\"";
+    EXPECT_EQ(i, static_cast<int>(ri.value)) << "int \"" << text << "\"";
+
+    double d = 7;
+    const Reference rd = referenceDouble(text.c_str());
+    EXPECT_EQ(LayoutValues::readDouble(text.c_str(), &d), rd.result) << "double \"" << text << "\"";
+    // Bit for bit: the same rounding, and the sign of a zero.
+    EXPECT_EQ(std::memcmp(&d, &rd.value, sizeof d), 0)
+        << "double \"" << text << "\": " << d << " against " << rd.value;
+
+    float f = 7;
+    const Reference rf = referenceFloat(text.c_str());
+    EXPECT_EQ(LayoutValues::readFloats(text.c_str(), &f, 1), rf.result) << "float \"" << text << "\"";
+    const float expected = static_cast<float>(rf.value);
+    EXPECT_EQ(std::memcmp(&f, &expected, sizeof f), 0) << "float \"" << text << "\": " << f;
+}
+
+TEST(LayoutValuesTest, NumbersReadAsTheCLibraryReadsThem) {
+    const struct {
+        const char* what;
+        std::vector<const char*> texts;
+    } groups[] = {
+        {"valid, with blanks and signs",
+         {"0", "12", "-3", "+4", " \t5", "\n-12\n", "  7  ", "-0", "-0.0", "+0.0", "00042"}},
+        {"fractions",
+         {"1.5", ".5", "5.", "-.5", "+.25", "0.1", "0.3", "123.456", "3.14159265358979", "2.675",
+          "0.0000000000000000000001", "0.00000000000000000000001", "1.00000000000000000001"}},
+        {"mantissas at and past a double's exact range, and past 19 digits",
+         {"9007199254740992", "9007199254740993", "9007199254740995.5", "1234567890123456789",
+          "12345678901234567890", "0000000000000000000000000042", "123456789012345678901234567890.5"}},
+        {"exponents",
+         {"1e2", "1E-3", "2.5e+3", "-7e0", "1e", "1e+", "1e-", "1.e5", ".5e1", "1e400", "-1e400", "1e-400",
+          "4.9e-324", "2.2250738585072011e-308", "3.5e38", "-3.5e38", "3e38"}},
+        {"hexadecimal, infinities and not-a-number",
+         {"0x10", "0X1p4", "-0x1.8p1", "0x", "0xg", "inf", "-infinity", "nan", "NAN(123)", "1inf"}},
+        {"integers at the 32-bit limits",
+         {"2147483647", "2147483648", "-2147483648", "-2147483649", "99999999999", "-99999999999999999999"}},
+        {"garbage and empty",
+         {"", " ", "+", "-", "+-1", "--1", ".", "..5", "1..5", "1.5.6", "1,5", "12abc", "1.5x", "7 8", "abc",
+          "\xe4\xb8\x80", "1\xe4\xb8\x80"}},
+    };
+    for (const auto& group : groups) {
+        SCOPED_TRACE(group.what);
+        for (const char* text : group.texts) expectSameAsReference(text);
+    }
+
+    // Generated plain and exponent forms around the computed path's edges (a fixed seed).
+    uint32_t seed = 12345;
+    auto next = [&seed](uint32_t range) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % range;
+    };
+    for (int n = 0; n < 20000; ++n) {
+        std::string text;
+        if (next(4) == 0) text += next(2) ? "-" : "+";
+        for (uint32_t k = next(18); k > 0; --k) text += static_cast<char>('0' + next(10));
+        if (next(3) > 0) {
+            text += '.';
+            for (uint32_t k = next(24); k > 0; --k) text += static_cast<char>('0' + next(10));
+        }
+        if (next(8) == 0) text += "e" + std::to_string(static_cast<int>(next(80)) - 40);
+        expectSameAsReference(text);
+    }
+}
+
+// Look-ups inside an element scope give TinyXML's answers (the same value storage), for the
+// element in scope only; nested scopes serve the innermost element and give the outer one back.
+TEST(LayoutValuesTest, ElementScopeAnswersAsTinyXml) {
+    TiXmlElement element("label");
+    for (const char* name : {"fontsize", "fontscale", "fontscalex", "id", "a"})
+        element.SetAttribute(name, std::string(name) + "-value");
+    const char* names[] = {"fontsize", "fontscale", "fontscalex", "fontscal", "fontsiz", "font",
+                           "id",       "i",         "idx",        "a",        "",        "fontsizefontsize"};
+    TiXmlElement inner("button");
+    inner.SetAttribute("id", "9");
+    {
+        const LayoutValues::ElementScope scope(&element);
+        for (const char* name : names)
+            EXPECT_EQ(LayoutValues::text(&element, name), element.Attribute(name)) << name;
+        {
+            const LayoutValues::ElementScope nested(&inner);
+            EXPECT_STREQ(LayoutValues::text(&inner, "id"), "9");
+            EXPECT_EQ(LayoutValues::text(&inner, "fontsize"), nullptr);
+            EXPECT_STREQ(LayoutValues::text(&element, "id"), "id-value");  // outside the scope: TinyXML
+        }
+        EXPECT_STREQ(LayoutValues::text(&element, "fontscalex"), "fontscalex-value");
+        EXPECT_EQ(LayoutValues::text(&inner, "fontsize"), nullptr);
+        int size = 0;
+        EXPECT_EQ(LayoutValues::intAttribute(&inner, "id", &size), R::kClean);
+        EXPECT_EQ(size, 9);
+    }
+    EXPECT_STREQ(LayoutValues::text(&element, "a"), "a-value");
+
+    // More attributes than a scope keeps: all of them still answered (through TinyXML).
+    TiXmlElement wide("edit");
+    for (int i = 0; i < 40; ++i) wide.SetAttribute("attribute" + std::to_string(i), std::to_string(i));
+    {
+        const LayoutValues::ElementScope scope(&wide);
+        for (int i = 0; i < 40; ++i)
+            EXPECT_STREQ(LayoutValues::text(&wide, ("attribute" + std::to_string(i)).c_str()),
+                         std::to_string(i).c_str());
+        EXPECT_EQ(LayoutValues::text(&wide, "attribute40"), nullptr);
+    }
+    const LayoutValues::ElementScope none(nullptr);
+    EXPECT_EQ(LayoutValues::text(nullptr, "id"), nullptr);
+    EXPECT_STREQ(LayoutValues::text(&inner, "id"), "9");
 }
 
 class XmlParserTest : public ::testing::Test {
