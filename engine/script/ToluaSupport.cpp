@@ -142,9 +142,14 @@ const char* const kPeeredKey = "engine.peeredClasses";
 // found in the object's own (flattened) class table is returned at once when the object has no
 // per-object fields (tolua++ keeps those in the userdata's environment, which is the registry
 // while there are none); anything else goes to tolua++'s own event (upvalue 1) as before, so
-// fields, properties and lookups on class tables are unchanged.
+// fields, properties and lookups on class tables are unchanged. A class table's look-up that
+// event leaves nil goes on up the chain of bases as a table's would: an object of a derived class
+// that finds its methods through class tables alone passes its misses on here, and must still
+// find the methods scripts give a base class.
 int classIndex(lua_State* L) {
-    if (lua_type(L, 1) == LUA_TUSERDATA) {
+    lua_settop(L, 2);
+    const int type = lua_type(L, 1);
+    if (type == LUA_TUSERDATA) {
         lua_getfenv(L, 1);
         const bool noFields = lua_rawequal(L, -1, LUA_REGISTRYINDEX) != 0;
         lua_pop(L, 1);
@@ -156,8 +161,25 @@ int classIndex(lua_State* L) {
         }
     }
     lua_pushvalue(L, lua_upvalueindex(1));
-    lua_insert(L, 1);
-    lua_call(L, lua_gettop(L) - 1, 1);
+    lua_pushvalue(L, 1);
+    lua_pushvalue(L, 2);
+    lua_call(L, 2, 1);
+    if (type != LUA_TTABLE || !lua_isnil(L, -1)) return 1;
+    // Names of scripts' methods and values only: tolua++'s own entries (".call", "__gc", ...)
+    // stay each class's.
+    size_t length = 0;
+    const char* key = lua_type(L, 2) == LUA_TSTRING ? lua_tolstring(L, 2, &length) : nullptr;
+    if (!key || length == 0 || key[0] == '.' || (length > 1 && key[0] == '_' && key[1] == '_')) return 1;
+    lua_pop(L, 1);
+    lua_pushvalue(L, 1);
+    for (int depth = 0; depth < 64 && lua_getmetatable(L, -1); ++depth) {
+        lua_remove(L, -2);
+        lua_pushvalue(L, 2);
+        lua_rawget(L, -2);
+        if (!lua_isnil(L, -1)) return 1;
+        lua_pop(L, 1);
+    }
+    lua_pushnil(L);
     return 1;
 }
 
