@@ -138,11 +138,11 @@ namespace {
 const char* const kSlowIndexKey = "engine.classIndex";
 const char* const kPeeredKey = "engine.peeredClasses";
 
-// A class table's __index when its objects may have per-object fields or variables: a method
-// found in the object's own (flattened) class table is returned at once when the object has no
-// per-object fields (tolua++ keeps those in the userdata's environment, which is the registry
-// while there are none); anything else goes to tolua++'s own event (upvalue 1) as before, so
-// fields, properties and lookups on class tables are unchanged. A class table's look-up that
+// A class table's __index when its objects may have per-object fields or variables: the object's
+// own fields first (tolua++ keeps them in a peer table, the userdata's environment, which is the
+// registry while there are none), then a method found in the object's own (flattened) class
+// table, as tolua++'s event would find them; anything else goes to that event (upvalue 1), so
+// variables and lookups on class tables are unchanged. A class table's look-up that
 // event leaves nil goes on up the chain of bases as a table's would: an object of a derived class
 // that finds its methods through class tables alone passes its misses on here, and must still
 // find the methods scripts give a base class.
@@ -151,9 +151,15 @@ int classIndex(lua_State* L) {
     const int type = lua_type(L, 1);
     if (type == LUA_TUSERDATA) {
         lua_getfenv(L, 1);
-        const bool noFields = lua_rawequal(L, -1, LUA_REGISTRYINDEX) != 0;
+        if (!lua_rawequal(L, -1, LUA_REGISTRYINDEX)) {
+            // The object's own fields first, as tolua++ reads them (its peer's metatable counts).
+            lua_pushvalue(L, 2);
+            lua_gettable(L, -2);
+            if (!lua_isnil(L, -1)) return 1;
+            lua_pop(L, 1);
+        }
         lua_pop(L, 1);
-        if (noFields && lua_getmetatable(L, 1)) {
+        if (lua_getmetatable(L, 1)) {
             lua_pushvalue(L, 2);
             lua_rawget(L, -2);
             if (!lua_isnil(L, -1)) return 1;
@@ -289,14 +295,20 @@ void notePerObjectFields(lua_State* L, int index) {
     lua_pushvalue(L, mt);
     lua_pushboolean(L, 1);
     lua_rawset(L, -3);
-    lua_pop(L, 1);
     lua_getfield(L, LUA_REGISTRYINDEX, kSlowIndexKey);
     if (lua_istable(L, -1)) {
+        const int peered = mt + 1;
         const int classes = lua_gettop(L);
         lua_pushnil(L);
         while (lua_next(L, classes)) {
             lua_pop(L, 1);
-            if (chainHas(L, -1, kPeeredKey)) setClassIndex(L, -1, false);
+            if (chainHas(L, -1, kPeeredKey)) {
+                setClassIndex(L, -1, false);
+                // Noted too, so that a field on one of its objects needs no walk of its own.
+                lua_pushvalue(L, -1);
+                lua_pushboolean(L, 1);
+                lua_rawset(L, peered);
+            }
         }
     }
     lua_settop(L, mt - 1);

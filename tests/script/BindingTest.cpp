@@ -165,6 +165,12 @@ TEST_F(BindingTest, FieldsSetAfterMethodCallsStillComeFirst) {
                        "{ note = 'p', getDuration = function() return 7 end }); "
                        "return f.note .. f:getDuration() end)()"),
               "p7");
+    // A peer table with a metatable of its own (a script class): its methods come before the
+    // bound class's, and the bound ones are still found past them.
+    EXPECT_EQ(lua.text("(function() local m = MoveBy:create(2, Point(1, 1)); m:getDuration(); "
+                       "local Mine = { kind = function() return 'mine' end }; Mine.__index = Mine; "
+                       "tolua.setpeer(m, setmetatable({}, Mine)); return m:kind() .. m:getDuration() end)()"),
+              "mine2");
 }
 
 TEST_F(BindingTest, ObjectsOfUnseenDerivedClassesArePushedWithTheDeclaredType) {
