@@ -8,9 +8,9 @@
 // against that metatable, the arguments checked (type, no extra argument, a live self, text that
 // is not nil, numbers saturated), and objects pushed once per pointer through a weak table, as
 // tolua++ keeps one script value per object. Two more lines per figure call hand-written
-// functions through tolua++'s own method lookup, with and without the checks, to show where the
-// binding's time goes. Each iteration runs one Lua loop of kCallsPerLoop calls; items/s is calls
-// per second.
+// functions stored in the bound class tables (found by the same lookup as the bound methods),
+// with and without the checks, to show where the binding's time goes. Each iteration runs one
+// Lua loop of kCallsPerLoop calls; items/s is calls per second.
 #include <benchmark/benchmark.h>
 
 #include <lua.hpp>

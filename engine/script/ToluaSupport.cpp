@@ -134,16 +134,33 @@ int toluaIsUserType(lua_State* L, int lo, const char* type, int def, tolua_Error
 }
 
 namespace {
-// A class table's __index: a method found in the object's own (flattened) class table is returned
-// at once when the object has no per-object fields (tolua++ keeps those in the userdata's
-// environment, which is the registry while there are none); anything else goes to tolua++'s own
-// event (upvalue 1) as before, so fields, properties and lookups on class tables are unchanged.
+// Registry tables of the method look-up (below): class table -> its __index C function, and
+// class table -> true once an object of that class (or of a base) has had per-object fields.
+const char* const kSlowIndexKey = "engine.classIndex";
+const char* const kPeeredKey = "engine.peeredClasses";
+
+// A class table's __index when its objects may have per-object fields or variables: the object's
+// own fields first (tolua++ keeps them in a peer table, the userdata's environment, which is the
+// registry while there are none), then a method found in the object's own (flattened) class
+// table, as tolua++'s event would find them; anything else goes to that event (upvalue 1), so
+// variables and lookups on class tables are unchanged. A class table's look-up that
+// event leaves nil goes on up the chain of bases as a table's would: an object of a derived class
+// that finds its methods through class tables alone passes its misses on here, and must still
+// find the methods scripts give a base class.
 int classIndex(lua_State* L) {
-    if (lua_type(L, 1) == LUA_TUSERDATA) {
+    lua_settop(L, 2);
+    const int type = lua_type(L, 1);
+    if (type == LUA_TUSERDATA) {
         lua_getfenv(L, 1);
-        const bool noFields = lua_rawequal(L, -1, LUA_REGISTRYINDEX) != 0;
+        if (!lua_rawequal(L, -1, LUA_REGISTRYINDEX)) {
+            // The object's own fields first, as tolua++ reads them (its peer's metatable counts).
+            lua_pushvalue(L, 2);
+            lua_gettable(L, -2);
+            if (!lua_isnil(L, -1)) return 1;
+            lua_pop(L, 1);
+        }
         lua_pop(L, 1);
-        if (noFields && lua_getmetatable(L, 1)) {
+        if (lua_getmetatable(L, 1)) {
             lua_pushvalue(L, 2);
             lua_rawget(L, -2);
             if (!lua_isnil(L, -1)) return 1;
@@ -151,10 +168,187 @@ int classIndex(lua_State* L) {
         }
     }
     lua_pushvalue(L, lua_upvalueindex(1));
-    lua_insert(L, 1);
-    lua_call(L, lua_gettop(L) - 1, 1);
+    lua_pushvalue(L, 1);
+    lua_pushvalue(L, 2);
+    lua_call(L, 2, 1);
+    if (type != LUA_TTABLE || !lua_isnil(L, -1)) return 1;
+    // Names of scripts' methods and values only: tolua++'s own entries (".call", "__gc", ...)
+    // stay each class's.
+    size_t length = 0;
+    const char* key = lua_type(L, 2) == LUA_TSTRING ? lua_tolstring(L, 2, &length) : nullptr;
+    if (!key || length == 0 || key[0] == '.' || (length > 1 && key[0] == '_' && key[1] == '_')) return 1;
+    lua_pop(L, 1);
+    lua_pushvalue(L, 1);
+    for (int depth = 0; depth < 64 && lua_getmetatable(L, -1); ++depth) {
+        lua_remove(L, -2);
+        lua_pushvalue(L, 2);
+        lua_rawget(L, -2);
+        if (!lua_isnil(L, -1)) return 1;
+        lua_pop(L, 1);
+    }
+    lua_pushnil(L);
     return 1;
 }
+
+int absIndex(lua_State* L, int index) {
+    return index > 0 || index <= LUA_REGISTRYINDEX ? index : lua_gettop(L) + index + 1;
+}
+
+// Pushes registry[key], made an empty table first if need be.
+void pushRegistryTable(lua_State* L, const char* key) {
+    lua_getfield(L, LUA_REGISTRYINDEX, key);
+    if (lua_istable(L, -1)) return;
+    lua_pop(L, 1);
+    lua_newtable(L);
+    lua_pushvalue(L, -1);
+    lua_setfield(L, LUA_REGISTRYINDEX, key);
+}
+
+// True when the value at `index` is in the registry table `key`.
+bool inRegistryTable(lua_State* L, const char* key, int index) {
+    index = absIndex(L, index);
+    lua_getfield(L, LUA_REGISTRYINDEX, key);
+    if (!lua_istable(L, -1)) {
+        lua_pop(L, 1);
+        return false;
+    }
+    lua_pushvalue(L, index);
+    lua_rawget(L, -2);
+    const bool found = !lua_isnil(L, -1);
+    lua_pop(L, 2);
+    return found;
+}
+
+// Sets the __index of the class table at `index`: the table itself (`fast`) or its C function.
+// The fast form lets the interpreter find a method with no C call: a miss goes on to the base's
+// class table the same way, and ends in tolua++'s event at the common class. It sees no
+// per-object fields and no variables, so it is only used for classes with neither.
+void setClassIndex(lua_State* L, int index, bool fast) {
+    index = absIndex(L, index);
+    if (fast) {
+        lua_pushvalue(L, index);
+    } else {
+        lua_getfield(L, LUA_REGISTRYINDEX, kSlowIndexKey);
+        if (!lua_istable(L, -1)) {
+            lua_pop(L, 1);
+            return;
+        }
+        lua_pushvalue(L, index);
+        lua_rawget(L, -2);
+        lua_remove(L, -2);
+        if (!lua_isfunction(L, -1)) {
+            lua_pop(L, 1);
+            return;
+        }
+    }
+    lua_pushliteral(L, "__index");
+    lua_insert(L, -2);
+    lua_rawset(L, index);
+}
+
+bool hasVariables(lua_State* L, int index) {
+    for (const char* name : {".get", ".geti"}) {
+        lua_pushstring(L, name);
+        lua_rawget(L, index);
+        bool present = lua_isfunction(L, -1);
+        if (lua_istable(L, -1)) {
+            lua_pushnil(L);
+            present = lua_next(L, -2) != 0;
+            if (present) lua_pop(L, 2);
+        }
+        lua_pop(L, 1);
+        if (present) return true;
+    }
+    return false;
+}
+
+// True when some class table from the one at `index` up its chain of bases is in the registry
+// table `key` (or, for a null key, has variables).
+bool chainHas(lua_State* L, int index, const char* key) {
+    const int top = lua_gettop(L);
+    lua_pushvalue(L, index);
+    bool found = false;
+    for (int depth = 0; !found && depth < 64; ++depth) {
+        found = key ? inRegistryTable(L, key, -1) : hasVariables(L, lua_gettop(L));
+        if (!lua_getmetatable(L, -1)) break;
+        lua_remove(L, -2);
+    }
+    lua_settop(L, top);
+    return found;
+}
+
+// Called when the value at `index` may have been given per-object fields (or moved to another
+// class with them): its class, and every class derived from it (a push may give the value a more
+// derived class), go back to the C function, which looks at those fields first.
+void notePerObjectFields(lua_State* L, int index) {
+    if (lua_type(L, index) != LUA_TUSERDATA) return;
+    index = absIndex(L, index);
+    lua_getfenv(L, index);
+    const bool noFields = lua_rawequal(L, -1, LUA_REGISTRYINDEX) != 0;
+    lua_pop(L, 1);
+    if (noFields || !lua_getmetatable(L, index)) return;
+    const int mt = lua_gettop(L);
+    if (inRegistryTable(L, kPeeredKey, mt)) {
+        lua_pop(L, 1);
+        return;
+    }
+    pushRegistryTable(L, kPeeredKey);
+    lua_pushvalue(L, mt);
+    lua_pushboolean(L, 1);
+    lua_rawset(L, -3);
+    lua_getfield(L, LUA_REGISTRYINDEX, kSlowIndexKey);
+    if (lua_istable(L, -1)) {
+        const int peered = mt + 1;
+        const int classes = lua_gettop(L);
+        lua_pushnil(L);
+        while (lua_next(L, classes)) {
+            lua_pop(L, 1);
+            if (chainHas(L, -1, kPeeredKey)) {
+                setClassIndex(L, -1, false);
+                // Noted too, so that a field on one of its objects needs no walk of its own.
+                lua_pushvalue(L, -1);
+                lua_pushboolean(L, 1);
+                lua_rawset(L, peered);
+            }
+        }
+    }
+    lua_settop(L, mt - 1);
+}
+
+// tolua.setpeer and tolua.cast, with the object's class noted afterwards (upvalue 1: tolua++'s).
+int setPeerNoted(lua_State* L) {
+    lua_settop(L, 2);
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_pushvalue(L, 1);
+    lua_pushvalue(L, 2);
+    lua_call(L, 2, 0);
+    notePerObjectFields(L, 1);
+    return 0;
+}
+int castNoted(lua_State* L) {
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    lua_call(L, lua_gettop(L) - 1, 1);
+    notePerObjectFields(L, -1);
+    return 1;
+}
+
+void wrapToluaFunction(lua_State* L, const char* name, lua_CFunction wrapper) {
+    lua_getglobal(L, "tolua");
+    if (!lua_istable(L, -1)) {
+        lua_pop(L, 1);
+        return;
+    }
+    lua_getfield(L, -1, name);
+    if (lua_iscfunction(L, -1) && lua_tocfunction(L, -1) != wrapper) {
+        lua_pushcclosure(L, wrapper, 1);
+        lua_setfield(L, -2, name);
+    } else {
+        lua_pop(L, 1);
+    }
+    lua_pop(L, 1);
+}
+
 // True when a bound class variable called `key` (at stack index 2) has a setter in the ".set" table
 // of the class table at index 1 or of one of its bases.
 bool hasClassVariable(lua_State* L) {
@@ -188,9 +382,13 @@ int classNewIndex(lua_State* L) {
         lua_rawset(L, 1);
         return 0;
     }
-    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_settop(L, 3);
+    lua_pushvalue(L, 1);
     lua_insert(L, 1);
-    lua_call(L, lua_gettop(L) - 1, 0);
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 2);
+    lua_call(L, 3, 0);
+    notePerObjectFields(L, 1);
     return 0;
 }
 }  // namespace
@@ -213,12 +411,17 @@ void flattenScriptClasses(lua_State* L) {
         }
         lua_pop(L, 1);
     }
+    pushRegistryTable(L, kSlowIndexKey);
+    const int slowIndex = lua_gettop(L);
     for (int ref : classes) {
         lua_rawgeti(L, LUA_REGISTRYINDEX, ref);
         const int own = lua_gettop(L);
         lua_getfield(L, own, "__index");
         if (lua_iscfunction(L, -1) && lua_tocfunction(L, -1) != classIndex) {
             lua_pushcclosure(L, classIndex, 1);
+            lua_pushvalue(L, own);
+            lua_pushvalue(L, -2);
+            lua_rawset(L, slowIndex);
             lua_setfield(L, own, "__index");
         } else {
             lua_pop(L, 1);
@@ -256,9 +459,43 @@ void flattenScriptClasses(lua_State* L) {
                 lua_pop(L, 1);
             }
         }
-        lua_settop(L, top);
+        lua_settop(L, slowIndex);
+    }
+    // Which classes look up methods with no C call: those whose objects can have no variables
+    // (none in the class or its bases) and have had no per-object fields, and whose direct derived
+    // classes have no variables either (a derived class table's own look-ups go through its
+    // base's __index; tolua++'s event finds class variables there). The common class stays as it
+    // is: every miss ends in it.
+    lua_newtable(L);
+    const int blocked = lua_gettop(L);
+    for (int ref : classes) {
+        lua_rawgeti(L, LUA_REGISTRYINDEX, ref);
+        if (hasVariables(L, lua_gettop(L)) && lua_getmetatable(L, -1)) {
+            lua_pushboolean(L, 1);
+            lua_rawset(L, blocked);
+        }
+        lua_settop(L, blocked);
+    }
+    lua_getfield(L, LUA_REGISTRYINDEX, "tolua_commonclass");
+    const int common = lua_gettop(L);
+    for (int ref : classes) {
+        lua_rawgeti(L, LUA_REGISTRYINDEX, ref);
+        const int own = lua_gettop(L);
+        lua_pushvalue(L, own);
+        lua_rawget(L, slowIndex);
+        const bool ours = lua_isfunction(L, -1);
+        lua_pushvalue(L, own);
+        lua_rawget(L, blocked);
+        const bool isBlocked = !lua_isnil(L, -1);
+        lua_settop(L, own);
+        if (ours && !lua_rawequal(L, own, common)) {
+            setClassIndex(L, own, !isBlocked && !chainHas(L, own, nullptr) && !chainHas(L, own, kPeeredKey));
+        }
+        lua_settop(L, common);
         luaL_unref(L, LUA_REGISTRYINDEX, ref);
     }
+    wrapToluaFunction(L, "setpeer", setPeerNoted);
+    wrapToluaFunction(L, "cast", castNoted);
     lua_settop(L, top);
 }
 

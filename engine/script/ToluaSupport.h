@@ -46,7 +46,10 @@ int toluaIsUserType(lua_State* L, int lo, const char* type, int def, tolua_Error
 // Copies into each bound class's table the methods it inherits (the nearest base's wins; its own
 // stay), so that a method call finds its function in the object's own class table instead of
 // walking the chain of base classes. Run after a package has registered its classes; methods that
-// scripts add to a class later are still found through the chain.
+// scripts add to a class later are still found through the chain. Classes whose objects can have
+// no variables get their own table as __index, so that the interpreter finds a method with no C
+// call; such a class goes back to the C look-up once one of its objects gets fields of its own
+// (tolua++'s peer table, which that look-up consults first).
 void flattenScriptClasses(lua_State* L);
 
 // Pushes a plain object of a type whose owner reports its end (ScriptObjects.h), so that its script

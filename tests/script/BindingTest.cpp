@@ -131,6 +131,48 @@ TEST_F(BindingTest, ScriptsDefineMethodsOnClassTables) {
     EXPECT_EQ(lua.number("n:tagPlus(7)"), 7);
 }
 
+// Objects of classes without variables find their methods through the class tables alone until
+// one of them gets fields of its own. Fields set after such calls still come first, for that
+// object only, also when its value later takes a derived or another class and when they come as a
+// peer table.
+TEST_F(BindingTest, FieldsSetAfterMethodCallsStillComeFirst) {
+    ASSERT_TRUE(lua.run("a = Node:create(); b = Node:create(); a:setTag(1); b:setTag(2)"));
+    EXPECT_EQ(lua.number("a:getTag() + b:getTag()"), 3);
+    ASSERT_TRUE(lua.run("a.getTag = function() return 40 end; a.note = 'a'"));
+    EXPECT_EQ(lua.number("a:getTag()"), 40);
+    EXPECT_EQ(lua.number("b:getTag()"), 2);
+    EXPECT_EQ(lua.text("a.note"), "a");
+    EXPECT_TRUE(lua.truth("b.note == nil and rawget(Node, 'note') == nil"));
+
+    // A value pushed as Node first, given a field, then pushed as its own class (Layer).
+    ASSERT_TRUE(lua.run("holder = Node:create()"));
+    lua_getglobal(lua.state(), "holder");
+    auto* holder = static_cast<engine::Node*>(tolua_tousertype(lua.state(), -1, nullptr));
+    lua_pop(lua.state(), 1);
+    ASSERT_NE(holder, nullptr);
+    holder->addChild(engine::Layer::create(), 0, 9);
+    ASSERT_TRUE(lua.run("layer = holder:getChildByTag(9); layer.note = 'l'; layer:setTag(9)"));
+    EXPECT_EQ(lua.text("tolua.type(holder:getChildren()[1])"), "Layer");
+    EXPECT_EQ(lua.text("holder:getChildren()[1].note"), "l");
+    EXPECT_EQ(lua.number("holder:getChildren()[1]:getTag()"), 9);
+
+    // Classes none of whose objects had fields of their own until now: a value cast to a class
+    // unrelated to its own, and a peer table set directly.
+    EXPECT_EQ(lua.text("(function() local d = DelayTime:create(1); d:getDuration(); d.note = 'd'; "
+                       "return tolua.cast(d, 'Scheduler').note end)()"),
+              "d");
+    EXPECT_EQ(lua.text("(function() local f = FadeIn:create(1); f:getDuration(); tolua.setpeer(f, "
+                       "{ note = 'p', getDuration = function() return 7 end }); "
+                       "return f.note .. f:getDuration() end)()"),
+              "p7");
+    // A peer table with a metatable of its own (a script class): its methods come before the
+    // bound class's, and the bound ones are still found past them.
+    EXPECT_EQ(lua.text("(function() local m = MoveBy:create(2, Point(1, 1)); m:getDuration(); "
+                       "local Mine = { kind = function() return 'mine' end }; Mine.__index = Mine; "
+                       "tolua.setpeer(m, setmetatable({}, Mine)); return m:kind() .. m:getDuration() end)()"),
+              "mine2");
+}
+
 TEST_F(BindingTest, ObjectsOfUnseenDerivedClassesArePushedWithTheDeclaredType) {
     // First pushed through a Node-returning function: a Node value (tolua.cast reaches the
     // derived class); the children table gives the most derived bound class.

@@ -222,6 +222,20 @@ TEST_F(WindowScriptTest, ConstantsAndInheritance) {
     EXPECT_EQ(lua->number("XMainWnd:create():GetWindowType()"), 1);
 }
 
+// Methods scripts give the window base class (and Node) reach windows of every derived class,
+// whether a class finds its methods through the class tables alone or keeps the C look-up (the
+// window base does: the edit box derived from it has a variable).
+TEST_F(WindowScriptTest, ScriptMethodsOnBaseClassesReachDerivedWindows) {
+    ASSERT_TRUE(
+        lua->run("function XWindow:typePlus(n) return self:GetWindowType() + n end; "
+                 "function Node:named() return 'named' end"));
+    EXPECT_EQ(lua->number("XContainer:create():typePlus(100)"), 102);
+    EXPECT_EQ(lua->number("XMainWnd:create():typePlus(100)"), 101);
+    EXPECT_EQ(lua->text("XButton:create():named() .. XEdit:create():named()"), "namednamed");
+    EXPECT_TRUE(lua->truth("XEdit:create().typePlus == XWindow.typePlus"));
+    EXPECT_TRUE(lua->truth("XButton:create().missing == nil"));
+}
+
 TEST_F(WindowScriptTest, EveryWindowSystemNameIsBound) {
     // Class, then the script names its own table holds (inherited ones are reached through objects).
     const std::vector<std::pair<const char*, const char*>> classes = {
