@@ -18,6 +18,7 @@
 #include "GameClient/ui/XContainer.h"
 #include "GameClient/ui/XDesktop.h"
 #include "GameClient/ui/XMainWnd.h"
+#include "LayoutParse.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
 #include "engine/input/Touch.h"
@@ -84,12 +85,8 @@ void BM_ParseAndWalk(benchmark::State& state) {
     const std::string& path = layoutPath();
     size_t elements = 0;
     for (auto _ : state) {
-        // The same reading path as the builder's parser: the whole file, then a parse from memory.
-        std::vector<uint8_t> data;
-        engine::FileUtils::instance().getFileData(path, &data);
-        data.push_back(0);
         TiXmlDocument document;
-        document.Parse(reinterpret_cast<const char*>(data.data()), nullptr, TIXML_ENCODING_UTF8);
+        parseAsTheBuilderDoes(path, &document);
         elements = walk(document.FirstChildElement());
         benchmark::DoNotOptimize(elements);
     }

@@ -21,6 +21,7 @@
 #include "GameClient/ui/CXmlParser.h"
 #include "GameClient/ui/XDesktop.h"
 #include "GameClient/ui/XMainWnd.h"
+#include "LayoutParse.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Director.h"
@@ -154,11 +155,8 @@ void BM_ParseAndWalkWidgets(benchmark::State& state) {
     size_t elements = 0;
     const std::string& path = layoutPath(static_cast<int>(state.range(0)));
     for (auto _ : state) {
-        std::vector<uint8_t> data;
-        engine::FileUtils::instance().getFileData(path, &data);
-        data.push_back(0);
         TiXmlDocument document;
-        document.Parse(reinterpret_cast<const char*>(data.data()), nullptr, TIXML_ENCODING_UTF8);
+        parseAsTheBuilderDoes(path, &document);
         elements = walk(document.FirstChildElement());
         benchmark::DoNotOptimize(elements);
     }

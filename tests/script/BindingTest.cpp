@@ -19,6 +19,18 @@ protected:
     static void SetUpTestSuite() { engine::LuaEngine::addPackageOpener(&tolua_scripttest_open); }
     void TearDown() override { engine::AutoreleasePool::instance().drain(); }
 
+    // The script global `holder`: a node made by the script, with a layer (tag 9) that C++ added,
+    // so the layer has no script value yet.
+    bool makeHolderOfALayer() {
+        if (!lua.run("holder = Node:create()")) return false;
+        lua_getglobal(lua.state(), "holder");
+        auto* holder = static_cast<engine::Node*>(tolua_tousertype(lua.state(), -1, nullptr));
+        lua_pop(lua.state(), 1);
+        if (!holder) return false;
+        holder->addChild(engine::Layer::create(), 0, 9);
+        return true;
+    }
+
     LuaRunner lua;
 };
 
@@ -145,12 +157,7 @@ TEST_F(BindingTest, FieldsSetAfterMethodCallsStillComeFirst) {
     EXPECT_TRUE(lua.truth("b.note == nil and rawget(Node, 'note') == nil"));
 
     // A value pushed as Node first, given a field, then pushed as its own class (Layer).
-    ASSERT_TRUE(lua.run("holder = Node:create()"));
-    lua_getglobal(lua.state(), "holder");
-    auto* holder = static_cast<engine::Node*>(tolua_tousertype(lua.state(), -1, nullptr));
-    lua_pop(lua.state(), 1);
-    ASSERT_NE(holder, nullptr);
-    holder->addChild(engine::Layer::create(), 0, 9);
+    ASSERT_TRUE(makeHolderOfALayer());
     ASSERT_TRUE(lua.run("layer = holder:getChildByTag(9); layer.note = 'l'; layer:setTag(9)"));
     EXPECT_EQ(lua.text("tolua.type(holder:getChildren()[1])"), "Layer");
     EXPECT_EQ(lua.text("holder:getChildren()[1].note"), "l");
@@ -176,12 +183,7 @@ TEST_F(BindingTest, FieldsSetAfterMethodCallsStillComeFirst) {
 TEST_F(BindingTest, ObjectsOfUnseenDerivedClassesArePushedWithTheDeclaredType) {
     // First pushed through a Node-returning function: a Node value (tolua.cast reaches the
     // derived class); the children table gives the most derived bound class.
-    ASSERT_TRUE(lua.run("holder = Node:create()"));
-    lua_getglobal(lua.state(), "holder");
-    auto* holder = static_cast<engine::Node*>(tolua_tousertype(lua.state(), -1, nullptr));
-    lua_pop(lua.state(), 1);
-    ASSERT_NE(holder, nullptr);
-    holder->addChild(engine::Layer::create(), 0, 9);
+    ASSERT_TRUE(makeHolderOfALayer());
     EXPECT_EQ(lua.text("tolua.type(holder:getChildByTag(9))"), "Node");
     EXPECT_EQ(lua.text("tolua.type(tolua.cast(holder:getChildByTag(9), 'Layer'))"), "Layer");
     EXPECT_EQ(lua.text("tolua.type(holder:getChildren()[1])"), "Layer");
