@@ -17,12 +17,14 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <lua.hpp>
 #include <memory>
 #include <string>
 
 #include "GameClient/binding/ClientBinding.h"
 #include "GameClient/devtools/CLuaDebugger.h"
+#include "GameClient/shell/ClientSubsystems.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
 #include "engine/base/ScriptSupport.h"
@@ -36,7 +38,16 @@
 namespace {
 
 const std::string kShowcase = std::string(GAME_SOURCE_DIR) + "/demo/resources/lua/showcase.lua";
-const int kHardHandlerLine = 61;  // inside hard:registerScriptTapHandler(function() ... end)
+
+// The first line inside "Hard"'s tap handler, found in the script so that edits to the showcase
+// cannot move the breakpoint into a handler the benchmark taps; 0 when the handler is not there.
+int hardHandlerLine() {
+    std::ifstream script(kShowcase);
+    std::string line;
+    for (int number = 1; std::getline(script, line); ++number)
+        if (line.find("w.hard:registerScriptTapHandler(function()") != std::string::npos) return number + 1;
+    return 0;
+}
 
 // An editor on a loopback socket; requests are answered by the debugger's per-frame poll.
 class Editor {
@@ -94,6 +105,7 @@ void BM_ShowcaseTap(benchmark::State& state) {
     director.setRenderer(renderer.get());
     director.runWithScene(engine::Scene::create());
     director.stepFrame(1.0f / 60);
+    registerClientSubsystems();  // the showcase's lists and pages are the containers' elements
     registerClientBinding();
     engine::LuaEngine* lua = engine::LuaEngine::instance();
     engine::ScriptEngineManager::instance().setScriptEngine(lua);
@@ -112,9 +124,11 @@ void BM_ShowcaseTap(benchmark::State& state) {
             state.SkipWithError("the editor did not attach");
             return;
         }
-        if (mode == 2 && !editor.call("setBreakpoints", "{\"source\":{\"path\":\"" + kShowcase +
-                                                            "\"},\"breakpoints\":[{\"line\":" +
-                                                            std::to_string(kHardHandlerLine) + "}]}")) {
+        const int breakLine = hardHandlerLine();
+        if (mode == 2 &&
+            (breakLine == 0 || !editor.call("setBreakpoints", "{\"source\":{\"path\":\"" + kShowcase +
+                                                                  "\"},\"breakpoints\":[{\"line\":" +
+                                                                  std::to_string(breakLine) + "}]}"))) {
             state.SkipWithError("no breakpoint");
             return;
         }

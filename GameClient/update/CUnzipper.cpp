@@ -13,6 +13,8 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/base/Log.h"
@@ -136,6 +138,9 @@ bool CUnzipper::unpack(const std::string& archive, const std::string& root) {
     std::vector<char> chunk(kUnpackChunk);  // too large for a thread's stack on a phone
     char* const buffer = chunk.data();
     char name[kNameBuffer];
+    // Folders this unpack has journaled and made sure are real folders: the entries of one folder
+    // do not check it again (entries only ever write regular files and folders, so it stays one).
+    std::unordered_set<std::string> readyFolders;
     bool ok = true;
     for (uint64_t i = 0; ok && i < count; ++i) {
         unz_file_info64 info;
@@ -159,9 +164,10 @@ bool CUnzipper::unpack(const std::string& archive, const std::string& root) {
         }
         const std::string dest = root + name;
         for (const char* slash = std::strchr(name, '/'); ok && slash; slash = std::strchr(slash + 1, '/')) {
-            const std::string relative(name, static_cast<size_t>(slash - name));
-            const std::string folder = root + relative;
             if (slash == name || slash[-1] == '/') continue;
+            const std::string relative(name, static_cast<size_t>(slash - name));
+            if (readyFolders.count(relative)) continue;
+            const std::string folder = root + relative;
             struct stat st;
             if (::lstat(folder.c_str(), &st) != 0 && !journal(relative + "/")) {
                 ok = false;
@@ -171,6 +177,8 @@ bool CUnzipper::unpack(const std::string& archive, const std::string& root) {
             if (!ensureRealFolder(folder, &made)) {
                 ENGINE_LOGE(kTag, "can not create directory %s", dest.c_str());
                 ok = false;
+            } else {
+                readyFolders.insert(relative);
             }
         }
         if (!ok) break;
@@ -244,6 +252,7 @@ bool CUnzipper::unpack(const std::string& archive, const std::string& root) {
                 ok = false;
                 break;
             }
+            readyFolders.insert(std::string(name, len - 1));
         }
         if (i + 1 < count && unzGoToNextFile(zip) != UNZ_OK) {
             ENGINE_LOGE(kTag, "can not read next file");
