@@ -37,7 +37,7 @@ int openInProtectedMode(lua_State* L) {
     auto* request = static_cast<OpenRequest*>(lua_touserdata(L, 1));
     lua_settop(L, 0);
     request->open(L);
-    engine::flattenScriptClasses(L);
+    engine::prepareScriptClasses(L);
     return 0;
 }
 

@@ -139,17 +139,46 @@ namespace {
 const char* const kSlowIndexKey = "engine.classIndex";
 const char* const kPeeredKey = "engine.peeredClasses";
 
+// True for the name of a method or value; tolua++'s own entries (".call", ".get", "__gc", ...)
+// stay each class's and are left to its event.
+bool isMemberName(lua_State* L, int index) {
+    size_t length = 0;
+    const char* key = lua_type(L, index) == LUA_TSTRING ? lua_tolstring(L, index, &length) : nullptr;
+    return key && length > 0 && key[0] != '.' && !(length > 1 && key[0] == '_' && key[1] == '_');
+}
+
+// Pushes what the class table at `from`, or the nearest of its bases, holds under the key at
+// index 2 and returns true; pushes nothing and returns false when none holds it. Each class
+// table's metatable is its base's table.
+bool findInClassChain(lua_State* L, int from) {
+    lua_pushvalue(L, from);
+    for (int depth = 0; depth < 64; ++depth) {
+        lua_pushvalue(L, 2);
+        lua_rawget(L, -2);
+        if (!lua_isnil(L, -1)) {
+            lua_remove(L, -2);
+            return true;
+        }
+        lua_pop(L, 1);
+        if (!lua_getmetatable(L, -1)) break;
+        lua_remove(L, -2);
+    }
+    lua_pop(L, 1);
+    return false;
+}
+
 // A class table's __index when its objects may have per-object fields or variables: the object's
 // own fields first (tolua++ keeps them in a peer table, the userdata's environment, which is the
-// registry while there are none), then a method found in the object's own (flattened) class
-// table, as tolua++'s event would find them; anything else goes to that event (upvalue 1), so
-// variables and lookups on class tables are unchanged. A class table's look-up that
-// event leaves nil goes on up the chain of bases as a table's would: an object of a derived class
-// that finds its methods through class tables alone passes its misses on here, and must still
-// find the methods scripts give a base class.
+// registry while there are none), then the nearest class table up the chain of bases that holds
+// the name, as tolua++'s event would find it, but with plain table look-ups; anything else goes to
+// that event (upvalue 1), so variables are unchanged. Class tables come here too: an object of a
+// class that finds its methods through class tables alone passes a miss on to its base's
+// __index, and must still find what the bases above hold (scripts' methods and replacements
+// included, since no class holds copies of its bases' entries).
 int classIndex(lua_State* L) {
     lua_settop(L, 2);
     const int type = lua_type(L, 1);
+    const bool member = isMemberName(L, 2);
     if (type == LUA_TUSERDATA) {
         lua_getfenv(L, 1);
         if (!lua_rawequal(L, -1, LUA_REGISTRYINDEX)) {
@@ -160,33 +189,18 @@ int classIndex(lua_State* L) {
             lua_pop(L, 1);
         }
         lua_pop(L, 1);
-        if (lua_getmetatable(L, 1)) {
-            lua_pushvalue(L, 2);
-            lua_rawget(L, -2);
-            if (!lua_isnil(L, -1)) return 1;
-            lua_pop(L, 2);
+        if (member && lua_getmetatable(L, 1)) {
+            if (findInClassChain(L, 3)) return 1;
+            lua_pop(L, 1);
         }
+    } else if (type == LUA_TTABLE && member && lua_getmetatable(L, 1)) {
+        if (findInClassChain(L, 3)) return 1;
+        lua_pop(L, 1);
     }
     lua_pushvalue(L, lua_upvalueindex(1));
     lua_pushvalue(L, 1);
     lua_pushvalue(L, 2);
     lua_call(L, 2, 1);
-    if (type != LUA_TTABLE || !lua_isnil(L, -1)) return 1;
-    // Names of scripts' methods and values only: tolua++'s own entries (".call", "__gc", ...)
-    // stay each class's.
-    size_t length = 0;
-    const char* key = lua_type(L, 2) == LUA_TSTRING ? lua_tolstring(L, 2, &length) : nullptr;
-    if (!key || length == 0 || key[0] == '.' || (length > 1 && key[0] == '_' && key[1] == '_')) return 1;
-    lua_pop(L, 1);
-    lua_pushvalue(L, 1);
-    for (int depth = 0; depth < 64 && lua_getmetatable(L, -1); ++depth) {
-        lua_remove(L, -2);
-        lua_pushvalue(L, 2);
-        lua_rawget(L, -2);
-        if (!lua_isnil(L, -1)) return 1;
-        lua_pop(L, 1);
-    }
-    lua_pushnil(L);
     return 1;
 }
 
@@ -393,10 +407,14 @@ int classNewIndex(lua_State* L) {
 }
 }  // namespace
 
-void flattenScriptClasses(lua_State* L) {
+void prepareScriptClasses(lua_State* L) {
     const int top = lua_gettop(L);
-    // The class tables: registry[name] = table with registry[table] = name.
-    std::vector<int> classes;  // references to them, while the registry is walked
+    // The class tables: registry[name] = table with registry[table] = name. They are listed in a
+    // table of their own: nothing may be added to the registry while it is walked (a new key can
+    // make the walk skip entries, and so leave classes out).
+    lua_newtable(L);
+    const int list = lua_gettop(L);
+    int count = 0;
     lua_pushnil(L);
     while (lua_next(L, LUA_REGISTRYINDEX)) {
         if (lua_type(L, -2) == LUA_TSTRING && lua_istable(L, -1)) {
@@ -406,15 +424,15 @@ void flattenScriptClasses(lua_State* L) {
             lua_pop(L, 1);
             if (isClass) {
                 lua_pushvalue(L, -1);
-                classes.push_back(luaL_ref(L, LUA_REGISTRYINDEX));
+                lua_rawseti(L, list, ++count);
             }
         }
         lua_pop(L, 1);
     }
     pushRegistryTable(L, kSlowIndexKey);
     const int slowIndex = lua_gettop(L);
-    for (int ref : classes) {
-        lua_rawgeti(L, LUA_REGISTRYINDEX, ref);
+    for (int n = 1; n <= count; ++n) {
+        lua_rawgeti(L, list, n);
         const int own = lua_gettop(L);
         lua_getfield(L, own, "__index");
         if (lua_iscfunction(L, -1) && lua_tocfunction(L, -1) != classIndex) {
@@ -433,32 +451,6 @@ void flattenScriptClasses(lua_State* L) {
         } else {
             lua_pop(L, 1);
         }
-        // Up the chain of bases (each class table's metatable is its base's table).
-        int depth = 0;
-        lua_pushvalue(L, own);
-        while (lua_getmetatable(L, -1) && ++depth < 64) {
-            lua_remove(L, -2);
-            const int base = lua_gettop(L);
-            lua_pushnil(L);
-            while (lua_next(L, base)) {
-                // Methods only: tolua++'s own entries (".get", "__index", ...) stay per class.
-                size_t length = 0;
-                const char* key = lua_type(L, -2) == LUA_TSTRING ? lua_tolstring(L, -2, &length) : nullptr;
-                if (key && length > 0 && key[0] != '.' && !(length > 1 && key[0] == '_' && key[1] == '_') &&
-                    lua_iscfunction(L, -1)) {
-                    lua_pushvalue(L, -2);
-                    lua_rawget(L, own);
-                    const bool present = !lua_isnil(L, -1);
-                    lua_pop(L, 1);
-                    if (!present) {
-                        lua_pushvalue(L, -2);
-                        lua_pushvalue(L, -2);
-                        lua_rawset(L, own);
-                    }
-                }
-                lua_pop(L, 1);
-            }
-        }
         lua_settop(L, slowIndex);
     }
     // Which classes look up methods with no C call: those whose objects can have no variables
@@ -468,8 +460,8 @@ void flattenScriptClasses(lua_State* L) {
     // is: every miss ends in it.
     lua_newtable(L);
     const int blocked = lua_gettop(L);
-    for (int ref : classes) {
-        lua_rawgeti(L, LUA_REGISTRYINDEX, ref);
+    for (int n = 1; n <= count; ++n) {
+        lua_rawgeti(L, list, n);
         if (hasVariables(L, lua_gettop(L)) && lua_getmetatable(L, -1)) {
             lua_pushboolean(L, 1);
             lua_rawset(L, blocked);
@@ -478,8 +470,8 @@ void flattenScriptClasses(lua_State* L) {
     }
     lua_getfield(L, LUA_REGISTRYINDEX, "tolua_commonclass");
     const int common = lua_gettop(L);
-    for (int ref : classes) {
-        lua_rawgeti(L, LUA_REGISTRYINDEX, ref);
+    for (int n = 1; n <= count; ++n) {
+        lua_rawgeti(L, list, n);
         const int own = lua_gettop(L);
         lua_pushvalue(L, own);
         lua_rawget(L, slowIndex);
@@ -492,7 +484,6 @@ void flattenScriptClasses(lua_State* L) {
             setClassIndex(L, own, !isBlocked && !chainHas(L, own, nullptr) && !chainHas(L, own, kPeeredKey));
         }
         lua_settop(L, common);
-        luaL_unref(L, LUA_REGISTRYINDEX, ref);
     }
     wrapToluaFunction(L, "setpeer", setPeerNoted);
     wrapToluaFunction(L, "cast", castNoted);

@@ -43,14 +43,15 @@ void toluaError(lua_State* L, const char* message, tolua_Error* err);
 // (nil, derived classes, errors).
 int toluaIsUserType(lua_State* L, int lo, const char* type, int def, tolua_Error* err);
 
-// Copies into each bound class's table the methods it inherits (the nearest base's wins; its own
-// stay), so that a method call finds its function in the object's own class table instead of
-// walking the chain of base classes. Run after a package has registered its classes; methods that
-// scripts add to a class later are still found through the chain. Classes whose objects can have
-// no variables get their own table as __index, so that the interpreter finds a method with no C
-// call; such a class goes back to the C look-up once one of its objects gets fields of its own
-// (tolua++'s peer table, which that look-up consults first).
-void flattenScriptClasses(lua_State* L);
+// Sets up the method look-up of the bound classes, run after a package has registered its
+// classes. Classes whose objects can have no variables get their own table as __index, so that
+// the interpreter finds a method with no C call, walking up the class tables of the bases as Lua
+// tables do; such a class goes back to the C look-up once one of its objects gets fields of its own
+// (tolua++'s peer table, which that look-up consults first). The C look-up finds methods by plain
+// look-ups up the same chain before it asks tolua++. No class holds copies of its bases' methods,
+// so what scripts give or replace on a base (function Node:setTag(t) ... end) reaches every
+// derived class.
+void prepareScriptClasses(lua_State* L);
 
 // Pushes a plain object of a type whose owner reports its end (ScriptObjects.h), so that its script
 // value becomes a null object when the owner frees it.

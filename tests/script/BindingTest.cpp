@@ -112,11 +112,10 @@ TEST_F(BindingTest, ClassesInheritThroughTheirClassTables) {
     // A base-class function on a derived object keeps the object's class.
     ASSERT_TRUE(lua.run("holder = Node:create(); holder:addChild(probe, 0, 1)"));
     EXPECT_EQ(lua.text("tolua.type(holder:getChildByTag(1))"), "ProbeNode");
-    // Each class table holds the methods it inherits, so a call finds them without walking the
-    // chain; its own stay its own, and methods a script gives a base class later are still found.
-    EXPECT_TRUE(
-        lua.truth("rawget(Layer, 'setTag') ~= nil and rawget(Layer, 'setTag') == rawget(Node, 'setTag')"));
-    EXPECT_TRUE(lua.truth("rawget(ProbeNode, 'referenceCount') == rawget(Ref, 'referenceCount')"));
+    // Inherited methods are found up the chain of class tables (no class holds copies of its
+    // bases'); a class's own stay its own, and methods a script gives a base class later are found.
+    EXPECT_TRUE(lua.truth("rawget(Layer, 'setTag') == nil and Layer.setTag == rawget(Node, 'setTag')"));
+    EXPECT_TRUE(lua.truth("ProbeNode.referenceCount == rawget(Ref, 'referenceCount')"));
     EXPECT_TRUE(lua.truth("rawget(ProbeNode, 'create') ~= rawget(Node, 'create')"));
     EXPECT_EQ(lua.text("tolua.type(ProbeNode:create())"), "ProbeNode");
     ASSERT_TRUE(lua.run("rawset(Node, 'scriptHelper', function(self) return self:getTag() + 1 end)"));
@@ -141,6 +140,18 @@ TEST_F(BindingTest, ScriptsDefineMethodsOnClassTables) {
     // Redefining a script method replaces it.
     ASSERT_TRUE(lua.run("function Node:tagPlus(n) return n end"));
     EXPECT_EQ(lua.number("n:tagPlus(7)"), 7);
+    // Wrapping a bound method of a base reaches the objects of derived classes too, fields of their
+    // own or not; a derived class's own definition of the name stays its own.
+    ASSERT_TRUE(lua.run("function Sprite:getTag() return 99 end; s = Sprite:create(); p = Layer:create()"));
+    ASSERT_TRUE(lua.run("p.note = 'fields'; p:setTag(1)"));
+    ASSERT_TRUE(lua.run("local old = Node.setTag; function Node:setTag(t) old(self, t * 2) end"));
+    ASSERT_TRUE(lua.run("n:setTag(3); l:setTag(4); s:setTag(5); p:setTag(6)"));
+    EXPECT_EQ(lua.number("n:getTag()"), 6);
+    EXPECT_EQ(lua.number("l:getTag()"), 8);
+    EXPECT_EQ(lua.number("p:getTag()"), 12);
+    ASSERT_TRUE(lua.run("local old = Node.getTag; function Node:getTag() return old(self) + 1 end"));
+    EXPECT_EQ(lua.number("l:getTag()"), 9);
+    EXPECT_EQ(lua.number("s:getTag()"), 99);
 }
 
 // Objects of classes without variables find their methods through the class tables alone until

@@ -236,6 +236,37 @@ TEST_F(WindowScriptTest, ScriptMethodsOnBaseClassesReachDerivedWindows) {
     EXPECT_TRUE(lua->truth("XButton:create().missing == nil"));
 }
 
+// Every bound class, of both packages, finds through its class table whatever its bases hold
+// (each class's look-up is set up when its package opens, none may be left out). Wrapping a base's
+// bound method reaches derived windows.
+TEST_F(WindowScriptTest, EveryClassFindsWhatItsBasesHold) {
+    EXPECT_EQ(lua->text(R"((function()
+        local registry, missing = debug.getregistry(), {}
+        for name, class in pairs(_G) do
+            if type(class) == "table" and registry[class] == name then
+                local base = getmetatable(class)
+                while base do
+                    for key, value in pairs(base) do
+                        if type(key) == "string" and not key:find("^[._]") and type(value) == "function" and
+                           class[key] == nil then
+                            missing[#missing + 1] = name .. "." .. key
+                        end
+                    end
+                    base = getmetatable(base)
+                end
+            end
+        end
+        return table.concat(missing, " ")
+    end)())"),
+              "");
+    ASSERT_TRUE(
+        lua->run("local old = XWindow.SetWindowText; "
+                 "function XWindow:SetWindowText(t) old(self, '[' .. t .. ']') end"));
+    EXPECT_EQ(lua->text("(function() local b = XButton:create(); b:SetWindowText('ok'); "
+                        "return b:GetWindowText() end)()"),
+              "[ok]");
+}
+
 TEST_F(WindowScriptTest, EveryWindowSystemNameIsBound) {
     // Class, then the script names its own table holds (inherited ones are reached through objects).
     const std::vector<std::pair<const char*, const char*>> classes = {
