@@ -577,12 +577,17 @@ void pushScriptRef(lua_State* L, void* object, const char* type) {
 }
 
 namespace {
-// The state of the latest bound call on this thread, for the script locator.
-thread_local lua_State* t_callState = nullptr;
+// The state of each bound call in progress on this thread, by nesting depth, for the script
+// locator: a call made from a coroutine inside another call must not leave the outer call pointing
+// at the coroutine (which may be collected before the outer call logs).
+constexpr int kTrackedDepths = 32;
+thread_local lua_State* t_callStates[kTrackedDepths] = {};
 
 std::string locateScript() {
-    lua_State* L = t_callState;
-    if (!L || ScriptCallState::depth() <= 0) return std::string();
+    const int depth = ScriptCallState::depth();
+    if (depth <= 0 || depth > kTrackedDepths) return std::string();
+    lua_State* L = t_callStates[depth - 1];
+    if (!L) return std::string();
     lua_Debug ar;
     // Level 0 is the bound C function; level 1 the script line that called it.
     for (int level = 1; level < 4; ++level) {
@@ -595,13 +600,16 @@ std::string locateScript() {
 }  // namespace
 
 void scriptCallBegin() {
+    const int depth = ScriptCallState::depth();
+    if (depth >= 0 && depth < kTrackedDepths) t_callStates[depth] = nullptr;
     ScriptCallState::enter();
 }
 
 void scriptCallBegin(lua_State* L) {
     static const bool installed = (setScriptLocator(&locateScript), true);
     (void)installed;
-    t_callState = L;
+    const int depth = ScriptCallState::depth();
+    if (depth >= 0 && depth < kTrackedDepths) t_callStates[depth] = L;
     ScriptCallState::enter();
 }
 
