@@ -101,12 +101,12 @@ bool CSocketManager::Create() {
 bool CSocketManager::Connect(const char* host, int port) {
     IClientSocketSink* sink = m_pClientSocketSink.load();
     if (m_bConnected.load()) {
-        // A connected socket refuses another connect; the live session and its receive thread are
-        // kept, so a second Connect (a script's, a reconnect tick's) never cuts a working session.
+        // A connected socket refuses another connect; the live session, its receive thread and the
+        // sink's state are kept: telling the sink of a failure would drop its connection state (and
+        // with it every packet that follows) and start reconnecting a working session.
         ENGINE_LOGW(kTag, "CSocketManager::Connect: already connected, %s:%d refused; the connection is kept",
                     host ? host : "(null)", port);
         ENGINE_LOGI(kTag, "connect error");
-        if (sink) sink->OnConnectFailed();
         return false;
     }
     if (port < 1 || port > 65535) {

@@ -261,9 +261,12 @@ TEST_F(SocketManagerTest, ConnectWhileConnectedFailsAndTheFirstSessionGoesOn) {
     EXPECT_FALSE(manager().Connect("127.0.0.1", server.port()));
     EXPECT_TRUE(log.contains("connect error"));
     EXPECT_TRUE(manager().IsConnect());
-    EXPECT_TRUE(g_ClientSocketSink.IsReconnecting());
-    // The reconnect ticks (with the unloaded settings: no host, port 0) are refused the same way.
+    // The sink is not told of a failure: it keeps its connection state and does not reconnect.
+    const int state = g_ClientSocketSink.GetConnectStateID();
+    EXPECT_NE(state, 0);
+    EXPECT_FALSE(g_ClientSocketSink.IsReconnecting());
     for (int i = 0; i < 3; ++i) stepFrame();
+    EXPECT_EQ(g_ClientSocketSink.GetConnectStateID(), state);
     EXPECT_TRUE(manager().IsConnect());
     EXPECT_EQ(server.clientCount(), 1);
     // Both directions of the first session still work.
