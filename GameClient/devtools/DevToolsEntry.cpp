@@ -22,6 +22,7 @@
 #include "GameClient/devtools/CScriptReloader.h"
 #include "GameClient/devtools/ScreenGallery.h"
 #include "GameClient/shell/CGlobalClient.h"
+#include "GameClient/shell/ClientSubsystems.h"
 #include "GameClient/ui/LayoutChecker.h"
 #include "engine/platform/Director.h"
 #include "engine/resources/FileUtils.h"
@@ -130,6 +131,7 @@ GAMECLIENT_TOOL void gameclient_show_message(const char* text) {
 // --check-layout: checks the layout file `path`; problems go to stdout. 0 when there is none, 1
 // otherwise.
 GAMECLIENT_TOOL int gameclient_check_layout(const char* path, const char* resourceRoot) {
+    registerClientSubsystems();  // the tools run without the application's start-up
     useResourceRoot(resourceRoot);
     int status = checkLayoutFile(path, stdout);
     std::fflush(stdout);
@@ -158,6 +160,7 @@ GAMECLIENT_TOOL int gameclient_preview_anim(const char* file, const char* animat
 // --gallery: 0 when every screen was pictured, 1 otherwise.
 GAMECLIENT_TOOL int gameclient_gallery(const char* layout, const char* resources, int width, int height,
                                        const char* outDir) {
+    registerClientSubsystems();
     ScreenGallery::Options options;
     options.layout = layout ? layout : "";
     options.resources = resources ? resources : "";
