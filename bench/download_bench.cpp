@@ -28,6 +28,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "GameClient/update/AssetsManager.h"
@@ -225,6 +226,8 @@ void BM_LibcurlDownload(benchmark::State& state) {
             curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
             curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, writeToFd);
             curl_easy_setopt(curl, CURLOPT_WRITEDATA, &fd);
+            // The receive buffer the client's downloader uses: fewer, larger writes.
+            curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, 256L * 1024);
             code = curl_easy_perform(curl);
             curl_easy_cleanup(curl);
         }
@@ -254,6 +257,7 @@ bool minizipUnpack(const std::string& archive, const std::string& storage) {
     if (!zip) return false;
     std::vector<char> buffer(256 * 1024);
     char name[1024];
+    std::unordered_set<std::string> made;  // each folder made once
     bool ok = unzGoToFirstFile(zip) == UNZ_OK;
     while (ok) {
         unz_file_info64 info;
@@ -262,7 +266,7 @@ bool minizipUnpack(const std::string& archive, const std::string& storage) {
         const std::string dest = storage + name;
         for (char* slash = std::strchr(name, '/'); slash; slash = std::strchr(slash + 1, '/')) {
             *slash = '\0';
-            ::mkdir((storage + name).c_str(), 0755);
+            if (made.insert(name).second) ::mkdir((storage + name).c_str(), 0755);
             *slash = '/';
         }
         if (dest.back() != '/') {
